@@ -244,6 +244,59 @@ TEST_F(SegmentWalks, LeaveTheRecordsOfTheFullWalksInEveryLayoutAndFilingRule) {
   EXPECT_GT(many, compared / 50);
 }
 
+TEST_F(SegmentWalks, AGridsWalkAlongASegmentLeavesTheCallersFlagsButTheFiledTrianglesByte) {
+  // The walk entered directly, its block the caller's: the triangles it tries along the way must leave
+  // no trace in the block's flags. With no record they come back as given; with one, only the triangle
+  // byte differs, holding that record's triangle's flags (where there was room for more: the one filed);
+  // the records are the full walk's throughout.
+  // Every triangle carries edge flags, and the caller's byte is one no triangle has.
+  Random rnd = {907u};
+  const int n = 5;
+  std::vector<CollMeshTriangle> tris = RandomMesh(&rnd, n, true);
+  for (size_t i = 0; i < tris.size(); i++) tris[i].flags = (uint8_t)(0x10u << (i % 3));
+  const unsigned int kCallerByte = 0x0Fu << 24;
+  const int kFlags[] = {BCOLLFLAG_TIME | BCOLLFLAG_IMPACT | BCOLLFLAG_NORMAL, BCOLLFLAG_PENETRATION | BCOLLFLAG_IMPACT,
+                        BCOLLFLAG_BOOLEAN | BCOLLFLAG_TIME};
+  int none = 0, one = 0;
+  for (const qftools::CollMeshOptions& o : {CellGrid(1, 1, 1), CellGrid(4, 1, 3), CellGrid(7, 3, 6)}) {
+    _TBCollisionMesh* m = Load(tris, o);
+    ASSERT_NE(m, nullptr);
+    for (int s = 0; s < 400; s++) {
+      const _TBCollisionLine line = RandomSegment(&rnd, n);
+      const int flags = (int)((unsigned int)kFlags[s % 3] | kCallerByte);
+      const int slots = 1 + s % 4;
+      _TBCollision want[4], got[4];
+      Prefill(want, 4);
+      Prefill(got, 4);
+      _TBCollisionParameters full = {};
+      full.flags = flags, full.collisionInfo = want, full.maxCollisions = slots, full.primitive = &line;
+      bcLineGetBounds(&line, &full.objectBounds, nullptr, nullptr, nullptr);
+      bCollideCellBasedMesh(m, nullptr, bColPrimTriFuncList[EBCOLLISION_LINE], &full);
+      _TBSegmentWalk walk = {};
+      walk.parms = full;
+      walk.parms.flags = flags, walk.parms.collisionInfo = got, walk.parms.collisions = 0;
+      bSegmentWalkInit(&walk, m);
+      bCollideCellBasedMeshAlongSegment(m, bColPrimTriFuncList[EBCOLLISION_LINE], &walk);
+      const _TBCollisionParameters& p = walk.parms;
+      ASSERT_EQ(p.collisions, full.collisions) << "segment " << s;
+      ASSERT_EQ(memcmp(want, got, sizeof(want)), 0) << "segment " << s;
+      ASSERT_EQ((unsigned int)p.flags & ~BCOLLFLAG_TRIANGLEBYTE, (unsigned int)flags & ~BCOLLFLAG_TRIANGLEBYTE);
+      if (p.collisions == 0) {
+        ASSERT_EQ(p.flags, flags) << "segment " << s;
+        none++;
+      } else if (p.collisions == 1 && slots > 1 && !(flags & BCOLLFLAG_BOOLEAN)) {
+        // (With room for more, the one record is the only one filed.)
+        const unsigned int byte = (unsigned int)m->tris.get()[got[0].info3D.tri2].flags << 24;
+        ASSERT_EQ((unsigned int)p.flags & BCOLLFLAG_TRIANGLEBYTE, byte) << "segment " << s;
+        one++;
+      }
+    }
+  }
+  // Both kinds must have come up often to mean anything.
+  EXPECT_GT(none, 200);
+  EXPECT_GT(one, 100);
+}
+
 // An instance of a box tree walks a segment from the root over the working copy, or, where it has a
 // quick-start list and the segment's bounds lie within the list's limit box, from the list's entries
 // (records of equal time then arrive in the list's order): either way with the records of the full walk

@@ -16,6 +16,10 @@
 
 namespace bcol {
 
+/// The copy MeshCacheFind found last, for the walks that come one after another over one mesh; cleared
+/// whenever a slot is emptied.
+const MeshCache* gMeshCacheLast = nullptr;
+
 namespace {
 
 /// The table: open addressing on the node or cell array's address, 0 for a free slot and 1 for one freed
@@ -29,9 +33,6 @@ struct Slot {
   MeshCache* cache;
 };
 Slot gSlots[kSlots];
-/// The copy MeshCacheFind found last, for the walks that come one after another over one mesh; cleared
-/// whenever a slot is emptied.
-const MeshCache* gLastFound = nullptr;
 
 /// Hierarchies are no deeper than the loader takes.
 constexpr int kMaxHierarchyDepth = 32;
@@ -71,7 +72,7 @@ int SlotOf(u32 key) {
 /// Empties slot at (freeing its copy when asked), marking it freed-between only when a later slot of its
 /// run is still in use.
 void Release(unsigned int at, bool freeCopy = true) {
-  gLastFound = nullptr;
+  gMeshCacheLast = nullptr;
   if (freeCopy) bkHeapFree(gSlots[at].cache);
   gSlots[at].cache = nullptr;
   const unsigned int next = (at + 1) & (kSlots - 1);
@@ -501,6 +502,21 @@ bool MakeCellRows(const _TBCollisionMesh* mesh, MeshCache* cache, CellRow* rows,
     cache->cellInvStep[k] = 1.0f / cache->cellStep[k];
   }
   cache->cellInvStep[3] = 0.0f;
+  // The axes' lanes, by the header's fields as the walk's own set-up takes them.
+  constexpr int kExact = 1 << 24;
+  cache->gridExact = true;
+  for (int k = 0; k < 3; k++) {
+    const int res = mesh->cellRes[k];
+    cache->gridExact = cache->gridExact && res >= 1 && res <= kExact && mesh->cellSize[k] != 0.0f;
+    cache->gridOrigin[k] = mesh->min[k];
+    cache->gridAcross[k] = mesh->cellSize[k];
+    cache->gridTop[k] = mesh->max[k];
+    cache->gridLastCell[k] = res - 1;
+    cache->gridLast[k] = (float)(res - 1);
+  }
+  cache->gridOrigin[3] = cache->gridLast[3] = cache->gridTop[3] = 0.0f;
+  cache->gridAcross[3] = 1.0f;
+  cache->gridLastCell[3] = 0;
   cache->blocks = rows;
   cache->cellBlocks = cellBlocks;
   cache->cellBaseMost = 0.0f;
@@ -585,6 +601,7 @@ MeshCache* NewCopy(const _TBCollisionMesh* mesh, u64 rowBytes, void** rows) {
   cache->cellBlocks = nullptr;
   cache->blocks = nullptr;
   cache->refsTouchCells = false;
+  cache->gridExact = false;
   cache->reachBounded = false;
   cache->reachMost = 0.0f;
   cache->links = nullptr;
@@ -790,7 +807,7 @@ const MeshCache* MeshCacheFind(const _TBCollisionMesh* mesh) {
   if (mesh->type != BCOLLISIONMESHTYPE_AABBTREE && mesh->type != BCOLLISIONMESHTYPE_CELLBASED) return nullptr;
   const u32 key = KeyOf(mesh);
   if (key == kFree || key == kGone) return nullptr;
-  const MeshCache* cache = gLastFound;
+  const MeshCache* cache = gMeshCacheLast;
   if (!cache || (u32)(uintptr_t)cache->nodes != key) {
     const int at = SlotOf(key);
     if (at < 0) return nullptr;
@@ -800,7 +817,7 @@ const MeshCache* MeshCacheFind(const _TBCollisionMesh* mesh) {
       (mesh->flags & BCOLLMESHFLAG_INSTANCE) ? ((const _TBCollisionMeshInstance*)mesh)->mesh : mesh;
   if (cache->mesh != mesh && cache->mesh != owner) return nullptr;
   if (!SameBytes12(cache->min, mesh->min) || !SameBytes12(cache->max, mesh->max)) return nullptr;
-  gLastFound = cache;
+  gMeshCacheLast = cache;
   return cache;
 }
 

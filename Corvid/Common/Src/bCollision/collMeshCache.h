@@ -5,6 +5,9 @@
 // the mesh's node array (which its instances share) and goes when the mesh is deleted; a mesh without
 // one (the heap had no room to spare) is walked by decoding each node as before, with the same records.
 #pragma once
+#include <stdint.h>
+#include <string.h>
+
 #include "bCollision/collMesh.h"
 #include "bCollision/collision.h"
 
@@ -229,6 +232,13 @@ struct MeshCache {
   float cellStep[3];                   ///< what one step of a cell row's bounds measures on each axis
   float cellInvStep[4];                ///< 1 / cellStep on each axis (0 in the fourth lane)
   float cellBaseMost;                  ///< the largest magnitude of a cell's base
+  /// A grid's axes as a segment walk finds its cells by, worked out with the rows from the header's
+  /// fields (x, y and z, then the fourth lane): its min (0), its cell size (1), res - 1 as a float (0),
+  /// its max (0) and res - 1 (0). gridExact: every axis is divided (res at least 1, a size not 0) into
+  /// no more cells than a float counts exactly, which the walks' three-axis sums need.
+  float gridOrigin[4], gridAcross[4], gridLast[4], gridTop[4];
+  int gridLastCell[4];
+  bool gridExact;
   bool refsTouchCells;                 ///< every cell refers only to triangles whose boxes touch it
   /// A grid's: every triangle its cells refer to has its box judged, and that box widened by its
   /// reach and the rows' margin (as the rows take it) lies within reachMin..reachMax. A tree's with
@@ -253,6 +263,17 @@ void MeshCacheFree(const _TBCollisionMesh* mesh);
 /// The working copy a walk over mesh (a loaded mesh or an instance of one) may use: made for the mesh
 /// or the mesh the instance copies, for the same node array and root box. NULL when there is none.
 const MeshCache* MeshCacheFind(const _TBCollisionMesh* mesh);
+/// The copy MeshCacheFind found last (NULL once a copy is freed).
+extern const MeshCache* gMeshCacheLast;
+/// MeshCacheFind for a box tree or cell grid, taken in place where the copy found last was made for
+/// this very header (a mesh walked again and again), with the same answer.
+inline const MeshCache* MeshCacheFindAgain(const _TBCollisionMesh* mesh) {
+  const MeshCache* last = gMeshCacheLast;
+  if (last && last->mesh == mesh && (uint32_t)(uintptr_t)last->nodes == mesh->nodes.raw() &&
+      memcmp(last->min, mesh->min, sizeof(last->min)) == 0 && memcmp(last->max, mesh->max, sizeof(last->max)) == 0)
+    return last;
+  return MeshCacheFind(mesh);
+}
 /// The number of working copies held, and the heap bytes they take (for tests and measurements).
 int MeshCacheCount(unsigned int* bytes = nullptr);
 

@@ -404,7 +404,26 @@ struct GridAxes {
   __m128 origin, across, last, top;  ///< the grid's min, its cell size, res - 1 as floats, its max
   __m128i lastCell;                  ///< res - 1
 #endif
-  explicit GridAxes(const _TBCollisionMesh* m) : mesh(m), exact(false) {
+  explicit GridAxes(const _TBCollisionMesh* m) : mesh(m), exact(false) { WorkOut(m); }
+  /// The same axes from a grid's working copy, which holds them worked out (where it has its rows), else
+  /// from the header.
+  GridAxes(const _TBCollisionMesh* m, const MeshCache* cache) : mesh(m), exact(false) {
+    if (!cache || !cache->blocks) {
+      WorkOut(m);
+      return;
+    }
+#if defined(__SSE2__)
+    exact = cache->gridExact;
+    origin = _mm_loadu_ps(cache->gridOrigin);
+    across = _mm_loadu_ps(cache->gridAcross);
+    last = _mm_loadu_ps(cache->gridLast);
+    top = _mm_loadu_ps(cache->gridTop);
+    lastCell = _mm_loadu_si128((const __m128i*)cache->gridLastCell);
+#endif
+  }
+
+ private:
+  void WorkOut(const _TBCollisionMesh* m) {
 #if defined(__SSE2__)
     constexpr int kExact = 1 << 24;
     const int* res = m->cellRes;
@@ -424,13 +443,15 @@ struct GridAxes {
     top = _mm_and_ps(_mm_loadu_ps(m->max), _mm_castsi128_ps(xyz));
     lastCell = _mm_and_si128(_mm_sub_epi32(counts, _mm_set1_epi32(1)), xyz);
     last = _mm_cvtepi32_ps(lastCell);
+#else
+    (void)m;
 #endif
   }
 };
 
 /// CellRange on the three axes: [first[k], end[k]) for each. first and end hold four ints each (what
 /// lands in the fourth is no cell's).
-static void CellRanges(const GridAxes& grid, const _TBCollisionAABox& box, int* first, int* end) {
+static inline void CellRanges(const GridAxes& grid, const _TBCollisionAABox& box, int* first, int* end) {
 #if defined(__SSE2__)
   if (grid.exact) {
     // The same divisions, three axes at a time: the floor of a quotient at or above 0 is its truncation,
@@ -1001,7 +1022,9 @@ struct CellSearch {
   TBCollideFunc triFunc;
   const _TBSegmentWalk* walk;
   bool lineTest;  ///< the test is the line-triangle test at rest: planes the segment misses give nothing
-  _TBCollisionParameters probe;  ///< the walk's block, its flags free to take each triangle's byte
+  /// The walk's block, or a copy of it, its flags free to take each triangle's byte (the walk's own,
+  /// where it is the line test's, put back once the search is over).
+  _TBCollisionParameters* probe;
   int first[4] = {}, end[4] = {};  ///< the cells objectBounds reaches, as the full walk takes them (x, y, z)
   float pad = 0.0f;              ///< the widening of each stretch's box (set where stretches are taken)
   bool boundsFirst;              ///< the segment's bounds are narrower than a cell wherever the grid divides
@@ -1064,6 +1087,24 @@ struct CellSearch {
     FileRecords(mesh, index, parms, &record[i], 1);
   }
 
+  /// File(i) into the walk's block holding no records yet, where the only place is its first slot and
+  /// the one record has none to repeat (FileRecords' steps for it, taken in place).
+  void FileAlone(int i, _TBCollisionParameters* parms, int room) {
+    if (!recorded[i] || parms->collisions != 0 || parms->maxCollisions < 1) {
+      File(i, parms, room);
+      return;
+    }
+    const unsigned int index = found[i];
+    const _TBCollisionMeshTri& meshTri = mesh->tris.get()[index];
+    parms->flags = (int)(((unsigned int)parms->flags & ~BCOLLFLAG_TRIANGLEBYTE) | ((unsigned int)meshTri.flags << 24));
+    _TBCollision& r = record[i];
+    r.info3D.mesh2 = (_TBCollisionMesh*)mesh;
+    r.info3D.tri2 = (unsigned short)index;
+    if (parms->flags & BCOLLFLAG_FACEID) r.info3D.typeID2 = (unsigned int)meshTri.faceId;
+    FileRecord(&parms->collisionInfo[0], &r, parms->flags);
+    parms->collisions = 1;
+  }
+
   void Triangle(unsigned int index) {
     bool unseen;
     if (Tested(index, &unseen) || index >= mesh->noofTris) return;
@@ -1073,7 +1114,7 @@ struct CellSearch {
       // The segment's bounds first, then its path, each against the triangle's box widened by the
       // test's reach past it.
       const float pad = BoxPad(walk, min, max);
-      const _TBCollisionAABox& ob = probe.objectBounds;
+      const _TBCollisionAABox& ob = probe->objectBounds;
       for (int k = 0; k < 3; k++)
         if (ob.max[k] < min[k] - pad || max[k] + pad < ob.min[k]) return;
       float t0, t1;
@@ -1087,8 +1128,8 @@ struct CellSearch {
     if (!unseen && Found(index)) return;
     // The line test's one record goes straight to the found triangle's slot (kept only when found).
     if (lineTest) {
-      const _TBCollisionLine* line = (const _TBCollisionLine*)probe.primitive;
-      if (StillLineRecord(mesh, index, line, &probe, &record[noofFound]) <= 0) return;
+      const _TBCollisionLine* line = (const _TBCollisionLine*)probe->primitive;
+      if (StillLineRecord(mesh, index, line, probe, &record[noofFound]) <= 0) return;
       recorded[noofFound] = true;
       found[noofFound++] = index;
       return;
@@ -1096,14 +1137,14 @@ struct CellSearch {
     _TBCollisionTriangle tri;
     LocalTriangle(mesh, index, &tri);
     _TBCollision local[6];
-    if (TriangleRecords(mesh, index, tri, triFunc, &probe, local, 6, true) <= 0) return;
+    if (TriangleRecords(mesh, index, tri, triFunc, probe, local, 6, true) <= 0) return;
     recorded[noofFound] = false;
     found[noofFound++] = index;
   }
 
   void Cell(const int* at) {
     const int id = (at[0] * mesh->cellRes[1] + at[1]) * mesh->cellRes[2] + at[2];
-    if (!TouchesCell(*grid, at, probe.objectBounds.min, probe.objectBounds.max)) return;
+    if (!TouchesCell(*grid, at, probe->objectBounds.min, probe->objectBounds.max)) return;
     const _TBCollisionMeshCell& cell = mesh->cells[id];
     if (!cache) {
       for (int i = 0; i < cell.noofReferences && !Full(); i++)
@@ -1205,7 +1246,7 @@ struct CellSearch {
   }
 
   /// The cells box reaches within the full walk's: [lo[k], hi[k]) on each axis (four ints each).
-  void Range(const _TBCollisionAABox& box, int* lo, int* hi) const {
+  __attribute__((always_inline)) void Range(const _TBCollisionAABox& box, int* lo, int* hi) const {
     CellRanges(*grid, box, lo, hi);
     for (int k = 0; k < 3; k++) {
       if (lo[k] < first[k]) lo[k] = first[k];
@@ -1375,10 +1416,19 @@ int bCollideCellBasedMeshAlongSegment(const _TBCollisionMesh* mesh, TBCollideFun
   search.walk = walk;
   search.lineTest = StillLineTest(triFunc, parms);
   const int room = search.lineTest ? 1 : 6;
-  search.probe = *parms;
-  const MeshCache* cache = MeshCacheFind(mesh);
+  // The line test's search works on the walk's block itself, its flags put back after it (a copy of
+  // the block would cost more than the one field); any other test's on a copy.
+  _TBCollisionParameters copy;
+  const int flags = parms->flags;
+  if (search.lineTest) {
+    search.probe = parms;
+  } else {
+    copy = *parms;
+    search.probe = &copy;
+  }
+  const MeshCache* cache = MeshCacheFindAgain(mesh);
   search.cache = cache && cache->blocks ? cache : nullptr;
-  const GridAxes grid(mesh);
+  const GridAxes grid(mesh, search.cache);
   search.grid = &grid;
   CellRanges(grid, ob, search.first, search.end);
 #if defined(__SSE2__)
@@ -1473,6 +1523,7 @@ int bCollideCellBasedMeshAlongSegment(const _TBCollisionMesh* mesh, TBCollideFun
       }
     }
   }
+  parms->flags = flags;
   if (search.Full()) return bCollideCellBasedMesh(mesh, nullptr, triFunc, parms);
   if (search.noofFound > 1) {
     // The full walk's visits, of which only those to the found triangles give records.
@@ -1496,7 +1547,7 @@ int bCollideCellBasedMeshAlongSegment(const _TBCollisionMesh* mesh, TBCollideFun
   }
   parms->collisions = 0;
   const FirstSlot firstSlot(parms);
-  if (search.noofFound == 1) search.File(0, parms, room);
+  if (search.noofFound == 1) search.FileAlone(0, parms, room);
   BooleanStartAlone(firstSlot, parms);
   return 0;
 }
