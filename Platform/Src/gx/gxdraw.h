@@ -278,6 +278,9 @@ bool ShadesRowsFast(const PixelSetup& p, int texCoord);
 /// Returns the pixels written: the depth test (when made before the pixels are shaded), the
 /// pixels and their writes, as ShadeSpan makes them for the same pixels.
 u64 ShadeRowsFast(const PixelSetup& p, const FastRows& rows);
+/// Whether the pixel path (and the rasteriser's row walk with it) uses 256-bit vectors: where the
+/// processor has them, unless PLGXSetRasterBaseVectors asks for the baseline.
+bool PixelsUseAvx2();
 /// Returns the pixels written.
 u32 ShadeSpan(const PixelSetup& p, const Span& span);
 void BuildPixelSetup(PixelSetup* p);

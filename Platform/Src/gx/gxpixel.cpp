@@ -700,6 +700,8 @@ extern "C" void PLGXSetRasterBaseVectors(int base) {
   gBaseVectorsOnly = base != 0;
 }
 
+bool PixelsUseAvx2() { return UseAvx2(); }
+
 u64 ShadeRowsFast(const PixelSetup& p, const FastRows& rows) {
 #if QF_GX_X86
   if (UseAvx2()) return fastavx2::ShadeRowsFastEntry(p, rows);

@@ -434,6 +434,61 @@ bool HiddenIn(const DrawSetup& s, const TriSetup& t, const Clip& clip) {
                         p.pixelFmt == GX_PF_RGB565_Z16, GP().depth.data(), cx0, cx1, cy0, cy1);
 }
 
+// The rows of a triangle for the pixel path of the common states, as RasterTile hands them to
+// the walk (see gxrowwalk.inc): the part within the clip, the edges at its first row, which edges
+// bound its spans on the left and on the right, and where the rows go.
+struct RowWalk {
+  const TriSetup* tri;
+  int cx0, cx1, cy0, cy1;
+  long long row[3], cross[3], rest[3];  // at row cy0 (see RasterTile)
+  int left[3], right[3], numLeft, numRight;
+  bool rowSkip, z16;  // rows may be passed over whole (see RowHidden); 16-bit depth
+  const float* vert[3];
+  const float* dvdx;
+  const u32* depthBuf;
+  const u32* colorBuf;
+  FastRow* out;
+};
+
+#if defined(__clang__)
+#define QF_FAST_ENTRY __attribute__((noinline))
+#else
+#define QF_FAST_ENTRY __attribute__((noinline, flatten))
+#endif
+
+namespace rowsbase {
+#include "gxrowwalk.inc"
+}  // namespace rowsbase
+
+#if defined(__x86_64__) || defined(__i386__)
+#define QF_ROW_X86 1
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
+#pragma GCC push_options
+#pragma GCC target("avx2")
+#endif
+namespace rowsavx2 {
+#include "gxrowwalk.inc"
+}  // namespace rowsavx2
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
+#pragma GCC pop_options
+#endif
+#else
+#define QF_ROW_X86 0
+#endif
+#undef QF_FAST_ENTRY
+
+// The rows of w, by the widest walk the processor has (the pixel path's choice): how many.
+int WalkRows(const RowWalk& w) {
+#if QF_ROW_X86
+  if (PixelsUseAvx2()) return rowsavx2::WalkRowsEntry(w);
+#endif
+  return rowsbase::WalkRowsEntry(w);
+}
+
 // Rasterises a set-up triangle within clip; cull is applied by the caller. Every value a pixel
 // gets is computed from the triangle alone (the rows, and each row from its span's first pixel),
 // never from where the clip starts, so a triangle drawn tile by tile writes what it writes whole.
@@ -586,78 +641,34 @@ u64 RasterTile(const DrawSetup& s, const TriSetup& tri, const float* interp, con
     // The rows alone: each one's span, its start values and depth, for the pixel path. The edges
     // that bound a span on the left (stepX > 0) and on the right (stepX < 0) are walked apart,
     // as many of each as the triangle has (an edge along a row bounds the rows, above).
-    int left[3], right[3], numLeft = 0, numRight = 0;
+    int left[3] = {}, right[3] = {}, numLeft = 0, numRight = 0;
     for (int i = 0; i < 3; ++i) {
       if (stepX[i] > 0) left[numLeft++] = i;
       else if (stepX[i] < 0) right[numRight++] = i;
     }
-    const double z0 = tri.z[0], z1 = tri.z[1], z2 = tri.z[2];
-    const bool z16 = p.pixelFmt == GX_PF_RGB565_Z16;
-    FastRow* const out = rows.row;
-    auto walk = [&]<int kLeft, int kRight>() -> int {
-      constexpr int kEdges = kLeft + kRight;
-      int e[kEdges];
-      for (int j = 0; j < kLeft; ++j) e[j] = left[j];
-      for (int j = 0; j < kRight; ++j) e[kLeft + j] = right[j];
-      long long c[kEdges], re[kEdges], cs[kEdges], rs[kEdges], ru[kEdges];
-      for (int j = 0; j < kEdges; ++j) {
-        c[j] = cross[e[j]];
-        re[j] = rest[e[j]];
-        cs[j] = crossStep[e[j]];
-        rs[j] = restStep[e[j]];
-        ru[j] = run[e[j]];
-      }
-      long long r0 = row[0], r1 = row[1], r2 = row[2];
-      int made = 0;
-      for (int y = cy0; y <= cy1; ++y) {
-        long long lo = px0, hi = px1;
-        for (int j = 0; j < kLeft; ++j) lo = std::max(lo, (long long)px0 - c[j]);
-        for (int j = kLeft; j < kEdges; ++j) hi = std::min(hi, (long long)px0 + c[j]);
-        if (lo <= hi && lo <= cx1 && hi >= cx0) {
-          const int k0 = (int)std::max<long long>(0, cx0 - lo);
-          const int count = (int)(std::min<long long>(hi, cx1) - lo + 1);
-          const long long off = lo - px0;
-          const float l0 = (float)(r0 + off * stepX[0] + bias[0]) * invF;
-          const float l1 = (float)(r1 + off * stepX[1] + bias[1]) * invF;
-          const float l2 = (float)(r2 + off * stepX[2] + bias[2]) * invF;
-          double z = (double)l0 * z0 + (double)l1 * z1 + (double)l2 * z2;
-          u32* const depthRow = depthBuf + (size_t)y * kEfbW;
-          if (hi + 16 < kEfbW) {
-            __builtin_prefetch(depthRow + hi + 16);
-            __builtin_prefetch(colorBuf + (size_t)y * kEfbW + hi + 16);
-          }
-          // RowHidden's first test in line: most rows drawn fail it.
-          const u32* const d = depthRow + lo + k0;
-          if (!(rowSkip && (double)d[0] < z - 512.0 && RowHidden(z, dzdx, count, z16, d, count - k0))) {
-            FastRow& fr = out[made++];
-            fr.x = (int)lo + k0;
-            fr.y = y;
-            fr.n = count - k0;
-            for (int k = 0; k < k0; ++k) z += dzdx;
-            fr.z = z;
-            F4 vlo, vhi;
-            rowStart(l0, l1, l2, k0, &vlo, &vhi);
-            Store4(fr.v, vlo);
-            Store4(fr.v + 4, vhi);
-          }
-        }
-        r0 += stepY[0];
-        r1 += stepY[1];
-        r2 += stepY[2];
-        for (int j = 0; j < kEdges; ++j) {
-          c[j] += cs[j];
-          re[j] += rs[j];
-          const bool carry = re[j] >= ru[j];
-          re[j] -= carry ? ru[j] : 0;
-          c[j] += carry;
-        }
-      }
-      return made;
-    };
-    int made = 0;
-    if (numLeft == 1 && numRight == 1) made = walk.template operator()<1, 1>();
-    else if (numLeft == 2 && numRight == 1) made = walk.template operator()<2, 1>();
-    else if (numLeft == 1 && numRight == 2) made = walk.template operator()<1, 2>();
+    RowWalk w;
+    w.tri = &tri;
+    w.cx0 = cx0;
+    w.cx1 = cx1;
+    w.cy0 = cy0;
+    w.cy1 = cy1;
+    for (int i = 0; i < 3; ++i) {
+      w.row[i] = row[i];
+      w.cross[i] = cross[i];
+      w.rest[i] = rest[i];
+      w.left[i] = left[i];
+      w.right[i] = right[i];
+    }
+    w.numLeft = numLeft;
+    w.numRight = numRight;
+    w.rowSkip = rowSkip;
+    w.z16 = p.pixelFmt == GX_PF_RGB565_Z16;
+    for (int i = 0; i < 3; ++i) w.vert[i] = vert[i];
+    w.dvdx = dvdx;
+    w.depthBuf = depthBuf;
+    w.colorBuf = colorBuf;
+    w.out = rows.row;
+    const int made = WalkRows(w);
     rows.count = made;
     return made > 0 ? ShadeRowsFast(p, rows) : 0;
   }
