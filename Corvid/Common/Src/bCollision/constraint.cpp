@@ -138,10 +138,17 @@ inline uint32_t EntryBits(const float* entry) {
 }
 
 /// *entry in every lane. The wider version (AVX) splats it straight from the matrix, where the
-/// compiler would load it and spread it over the lanes in two more instructions.
+/// compiler would load it and spread it over the lanes in two more instructions. Clang (which
+/// builds only the fuzz targets) takes the plain form: it checks a vector operand's size against
+/// the function's own target, not the AVX caller's it is inlined into.
+#if (defined(__x86_64__) || defined(__i386__)) && !defined(__clang__)
+#define QF_SPLAT_FROM_MATRIX 1
+#else
+#define QF_SPLAT_FROM_MATRIX 0
+#endif
 template <bool Wide>
 inline __attribute__((always_inline)) void Splat8(Float8& v, const float* entry) {
-#if defined(__x86_64__) || defined(__i386__)
+#if QF_SPLAT_FROM_MATRIX
   if (Wide) {
     __asm__("vbroadcastss %1, %0" : "=x"(v) : "m"(*entry));
     return;
@@ -152,7 +159,7 @@ inline __attribute__((always_inline)) void Splat8(Float8& v, const float* entry)
 }
 template <bool Wide>
 inline __attribute__((always_inline)) Float4 Splat4(const float* entry) {
-#if defined(__x86_64__) || defined(__i386__)
+#if QF_SPLAT_FROM_MATRIX
   if (Wide) {
     Float4 v;
     __asm__("vbroadcastss %1, %0" : "=x"(v) : "m"(*entry));

@@ -191,7 +191,6 @@ BHEAP_HOT void AddrUnlink(_TBHeapBlock* b) {
 BHEAP_INTERNAL inline _TBHeapBlock* Node(u32 addr) { return (_TBHeapBlock*)(uintptr_t)addr; }
 inline u32 Addr(const _TBHeapBlock* b) { return (u32)(uintptr_t)b; }
 inline u32 Max(u32 a, u32 b) { return a > b ? a : b; }
-inline u32 Min(u32 a, u32 b) { return a < b ? a : b; }
 
 constexpr u32 kLanes = BHEAP_INDEX_LANES;
 constexpr u32 kLevels = 4;
