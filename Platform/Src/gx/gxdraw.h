@@ -278,6 +278,23 @@ bool ShadesRowsFast(const PixelSetup& p, int texCoord);
 /// Returns the pixels written: the depth test (when made before the pixels are shaded), the
 /// pixels and their writes, as ShadeSpan makes them for the same pixels.
 u64 ShadeRowsFast(const PixelSetup& p, const FastRows& rows);
+// The pixel path and the row walk are each compiled twice: for the baseline and, between
+// QF_WIDE_BEGIN and QF_WIDE_END, for processors with 256-bit integer vectors and population counts
+// (PixelsUseAvx2 chooses). QF_FAST_ENTRY marks each copy's entry, into which its helpers inline.
+#if defined(__x86_64__) || defined(__i386__)
+#define QF_GX_X86 1
+#else
+#define QF_GX_X86 0
+#endif
+#if defined(__clang__)
+#define QF_FAST_ENTRY __attribute__((noinline))
+#define QF_WIDE_BEGIN _Pragma("clang attribute push(__attribute__((target(\"avx2,popcnt\"))), apply_to = function)")
+#define QF_WIDE_END _Pragma("clang attribute pop")
+#else
+#define QF_FAST_ENTRY __attribute__((noinline, flatten))
+#define QF_WIDE_BEGIN _Pragma("GCC push_options") _Pragma("GCC target(\"avx2,popcnt\")")
+#define QF_WIDE_END _Pragma("GCC pop_options")
+#endif
 /// Whether the pixel path (and the rasteriser's row walk with it) uses 256-bit vectors: where the
 /// processor has them, unless PLGXSetRasterBaseVectors asks for the baseline.
 bool PixelsUseAvx2();

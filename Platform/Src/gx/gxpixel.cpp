@@ -17,10 +17,7 @@
 #include <math.h>
 
 #if defined(__x86_64__) || defined(__i386__)
-#define QF_GX_X86 1
 #include <immintrin.h>
-#else
-#define QF_GX_X86 0
 #endif
 
 #include "gxdraw.h"
@@ -622,12 +619,6 @@ void RunStage(const PixelSetup& p, const TevStage& st, const Span& sp, SpanTable
 #if defined(__GNUC__)
 #pragma GCC diagnostic ignored "-Wpsabi"
 #endif
-#if defined(__clang__)
-#define QF_FAST_ENTRY __attribute__((noinline))
-#else
-#define QF_FAST_ENTRY __attribute__((noinline, flatten))
-#endif
-
 namespace fastbase {
 #define QF_FAST_AVX2 0
 #include "gxfastpixels.inc"
@@ -635,22 +626,13 @@ namespace fastbase {
 }  // namespace fastbase
 
 #if QF_GX_X86
-#if defined(__clang__)
-#pragma clang attribute push(__attribute__((target("avx2,popcnt"))), apply_to = function)
-#else
-#pragma GCC push_options
-#pragma GCC target("avx2,popcnt")
-#endif
+QF_WIDE_BEGIN
 namespace fastavx2 {
 #define QF_FAST_AVX2 1
 #include "gxfastpixels.inc"
 #undef QF_FAST_AVX2
 }  // namespace fastavx2
-#if defined(__clang__)
-#pragma clang attribute pop
-#else
-#pragma GCC pop_options
-#endif
+QF_WIDE_END
 #endif
 
 namespace {

@@ -450,40 +450,21 @@ struct RowWalk {
   FastRow* out;
 };
 
-#if defined(__clang__)
-#define QF_FAST_ENTRY __attribute__((noinline))
-#else
-#define QF_FAST_ENTRY __attribute__((noinline, flatten))
-#endif
-
 namespace rowsbase {
 #include "gxrowwalk.inc"
 }  // namespace rowsbase
 
-#if defined(__x86_64__) || defined(__i386__)
-#define QF_ROW_X86 1
-#if defined(__clang__)
-#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
-#else
-#pragma GCC push_options
-#pragma GCC target("avx2")
-#endif
+#if QF_GX_X86
+QF_WIDE_BEGIN
 namespace rowsavx2 {
 #include "gxrowwalk.inc"
 }  // namespace rowsavx2
-#if defined(__clang__)
-#pragma clang attribute pop
-#else
-#pragma GCC pop_options
+QF_WIDE_END
 #endif
-#else
-#define QF_ROW_X86 0
-#endif
-#undef QF_FAST_ENTRY
 
 // The rows of w, by the widest walk the processor has (the pixel path's choice): how many.
 int WalkRows(const RowWalk& w) {
-#if QF_ROW_X86
+#if QF_GX_X86
   if (PixelsUseAvx2()) return rowsavx2::WalkRowsEntry(w);
 #endif
   return rowsbase::WalkRowsEntry(w);
