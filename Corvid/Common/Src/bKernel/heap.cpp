@@ -215,7 +215,6 @@ inline u32 ChunkOf(const _TBHeapBlock* b) {
 // lane is exact; a search then goes on past the chunk as past one whose key was too high.
 inline u16 Key(u32 size) { return bkHeapIndexKey(size); }
 inline bool KeyBelow(u16 a, u16 b) { return (s16)a < (s16)b; }
-inline u16 KeyMax(u16 a, u16 b) { return KeyBelow(a, b) ? b : a; }
 constexpr u16 kKeyZero = 0x8000;
 // Keys below this one stand for one size each.
 constexpr u16 kKeyShared = 0;
@@ -258,9 +257,9 @@ void IndexReset() {
   memset(ix.wordBits, 0, sizeof ix.wordBits);
 }
 
-// Raises the keys above chunk c to at least size's: nothing when the chunk's own is or its node's
-// lane above is (each lane is at least every lane of its node), else the lanes on the two levels
-// further up, without a branch.
+// Raises the keys above chunk c to at least size's, from the chunk's own lane up to the first that
+// already is: each lane is at least every lane of its node, so no lane above that one is below the
+// key either. The lanes that keep their keys are not written.
 inline void IndexRaise(u32 c, u32 size) {
   u16* const bound = bHeapFreeIndex.bound;
   u16& leaf = bound[kLeafBase + c];
@@ -271,9 +270,10 @@ inline void IndexRaise(u32 c, u32 size) {
   if (!KeyBelow(mid, key)) return;
   mid = key;
   u16& upper = bound[kLevelBase[1] + (c >> 8)];
+  if (!KeyBelow(upper, key)) return;
+  upper = key;
   u16& top = bound[c >> 12];
-  upper = KeyMax(upper, key);
-  top = KeyMax(top, key);
+  if (KeyBelow(top, key)) top = key;
 }
 
 // Level k's lane e (0 < k) has changed: the lanes above it take the largest of their nodes, up to the
