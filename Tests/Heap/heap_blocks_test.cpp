@@ -196,6 +196,44 @@ TEST_F(HeapTest, LowestAndHighestBlocksAreNeverMerged) {
   EXPECT_EQ(1, FreeBlocks());
 }
 
+// The address ring steps from the highest block back to the lowest, and a free never merges across
+// that step: the lowest block freed while the highest is free, and the highest freed while the lowest
+// is, each with a block in use between them, stay two free blocks.
+struct WrapCase {
+  const char* name;
+  bool lowestLast;  // the lowest block is the second of the two freed
+};
+
+void PrintTo(const WrapCase& c, std::ostream* os) { *os << c.name; }
+
+class HeapWrap : public HeapTest, public ::testing::WithParamInterface<WrapCase> {};
+
+TEST_P(HeapWrap, StepFromTheHighestBlockToTheLowestIsNeverMerged) {
+  void* low = Alloc(100);
+  void* middle = Alloc(200);
+  int largest = 0;
+  bkHeapFreeSpace(&largest);
+  void* high = Alloc((unsigned)largest);  // the rest of the heap, up to its end
+  ASSERT_NE(nullptr, high);
+  ASSERT_EQ(0, FreeBlocks());
+  bkHeapFree(GetParam().lowestLast ? high : low);
+  bkHeapFree(GetParam().lowestLast ? low : high);
+  EXPECT_HEAP_VALID();
+  std::vector<HeaderView> all = AddressList();
+  ASSERT_EQ(3u, all.size());
+  EXPECT_EQ(0, all[0].used);
+  EXPECT_EQ(1, all[1].used);
+  EXPECT_EQ(0, all[2].used);
+  EXPECT_EQ(HeapEnd(), all[2].addr + all[2].size);
+  EXPECT_EQ(2, FreeBlocks());
+  bkHeapFree(middle);
+  EXPECT_EQ(1, FreeBlocks());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HeapWrap,
+                         ::testing::Values(WrapCase{"HighestFreedLast", false}, WrapCase{"LowestFreedLast", true}),
+                         [](const ::testing::TestParamInfo<WrapCase>& i) { return std::string(i.param.name); });
+
 TEST_F(HeapTest, AlignedAllocationIsAlignedAndFreesItsWholeBlock) {
   const int before = bkHeapFreeSpace();
   for (unsigned align : {64u, 128u, 4096u}) {
