@@ -4,6 +4,9 @@
 #include <string.h>
 
 #include <functional>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "gxtest.h"
 
@@ -429,5 +432,201 @@ TEST_F(Arrays, IndexOutsideMemoryIsRefused) {
   EXPECT_GE(st.errors, 1u);
   (void)pos;
 }
+
+// Vertices transformed four at a time against vertex by vertex (as with the general paths only):
+// a table of lighting and coordinate-generation states, each drawing lit, textured triangles of
+// differing positions, normals and colours, as a list (runs of four and a remainder) and as a
+// strip; every pixel's colour and depth must be the same. Some states are of those the transform
+// takes vertex by vertex in any case, and one case gives the vertices their own matrices.
+struct FourCase {
+  const char* name;
+  std::function<void()> state;
+  bool ownMatrices;  // a position-normal matrix index in each vertex, changing within the runs
+};
+
+class FourAtOnce : public GX, public ::testing::WithParamInterface<FourCase> {
+ protected:
+  std::vector<u32> Draw(bool general) {
+    SetUp();
+    const f32 n = 1, f = 100;
+    const f32 p[4][4] = {{1.2f, 0, 0.1f, 0}, {0, 1.4f, -0.1f, 0}, {0, 0, -n / (f - n), -f * n / (f - n)}, {0, 0, -1, 0}};
+    GXSetProjection(p, GX_PERSPECTIVE);
+    const f32 m0[3][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
+    const f32 m1[3][4] = {{0.9f, 0.2f, 0, 0.3f}, {-0.2f, 0.9f, 0.1f, -0.2f}, {0, -0.1f, 1.1f, 0.4f}};
+    GXLoadPosMtxImm(m0, GX_PNMTX0);
+    GXLoadNrmMtxImm(m0, GX_PNMTX0);
+    GXLoadPosMtxImm(m1, GX_PNMTX1);
+    GXLoadNrmMtxImm(m1, GX_PNMTX1);
+    const f32 t[3][4] = {{2.0f, 0.3f, 0.1f, 0.2f}, {-0.4f, 1.7f, 0.2f, -0.1f}, {0.1f, 0.1f, 0.9f, 1.0f}};
+    GXLoadTexMtxImm(t, GX_TEXMTX0, GX_MTX3x4);
+    GXLoadTexMtxImm(t, GX_PTTEXMTX0, GX_MTX3x4);
+    const f32 lights[2][6] = {{3, 4, 2, 0.3f, 0.4f, -0.8f}, {-5, 1, -1, -0.6f, 0, -0.8f}};
+    const GXColor colours[2] = {{250, 200, 90, 180}, {60, 120, 240, 90}};
+    for (int i = 0; i < 2; ++i) {
+      GXLightObj lt;
+      GXInitLightColor(&lt, colours[i]);
+      GXInitLightPos(&lt, lights[i][0], lights[i][1], lights[i][2]);
+      GXInitLightDir(&lt, lights[i][3], lights[i][4], lights[i][5]);
+      GXInitLightAttn(&lt, 0.5f, 0.3f, 0.1f, 1.0f, 0.05f, 0.01f);
+      GXLoadLightObjImm(&lt, i == 0 ? GX_LIGHT0 : GX_LIGHT1);
+    }
+    GXSetChanAmbColor(GX_COLOR0A0, {40, 50, 60, 70});
+    GXSetChanMatColor(GX_COLOR0A0, {230, 210, 190, 200});
+    GXSetChanAmbColor(GX_COLOR1A1, {20, 90, 30, 10});
+    GXSetChanMatColor(GX_COLOR1A1, {140, 250, 160, 240});
+    Texture(64);
+
+    GXClearVtxDesc();
+    if (GetParam().ownMatrices) GXSetVtxDesc(GX_VA_PNMTXIDX, GX_DIRECT);
+    GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
+    GXSetVtxDesc(GX_VA_NRM, GX_DIRECT);
+    GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT);
+    GXSetVtxDesc(GX_VA_CLR1, GX_DIRECT);
+    GXSetVtxDesc(GX_VA_TEX0, GX_DIRECT);
+    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_POS, GX_POS_XYZ, GX_F32, 0);
+    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_NRM, GX_NRM_XYZ, GX_F32, 0);
+    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_CLR0, GX_CLR_RGBA, GX_RGBA8, 0);
+    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_CLR1, GX_CLR_RGBA, GX_RGBA8, 0);
+    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_TEX0, GX_TEX_ST, GX_F32, 0);
+
+    // Both channels reach the colour: the texture times colour 0, plus colour 1; the alpha blends
+    // with the background.
+    GXSetNumChans(2);
+    GXSetNumTexGens(1);
+    GXSetTexCoordGen(GX_TEXCOORD0, GX_TG_MTX2x4, GX_TG_TEX0, GX_IDENTITY);
+    GXSetNumTevStages(2);
+    GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
+    GXSetTevOp(GX_TEVSTAGE0, GX_MODULATE);
+    GXSetTevOrder(GX_TEVSTAGE1, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR1A1);
+    GXSetTevColorIn(GX_TEVSTAGE1, GX_CC_ZERO, GX_CC_RASC, GX_CC_HALF, GX_CC_CPREV);
+    GXSetTevColorOp(GX_TEVSTAGE1, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
+    GXSetTevAlphaIn(GX_TEVSTAGE1, GX_CA_ZERO, GX_CA_RASA, GX_CA_APREV, GX_CA_ZERO);
+    GXSetTevAlphaOp(GX_TEVSTAGE1, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
+    GetParam().state();
+    GXSetZMode(GX_TRUE, GX_LEQUAL, GX_TRUE);
+    GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_NOOP);
+
+    PLGXSetRasterGeneral(general ? 1 : 0);
+    Lcg r{7};
+    auto vertex = [&](int i) {
+      if (GetParam().ownMatrices) GXMatrixIndex1x8((i * 7 / 3) % 2 ? GX_PNMTX1 : GX_PNMTX0);
+      const f32 z = -3.0f - 4.0f * r.Unit();
+      GXPosition3f32((r.Unit() * 1.6f - 0.8f) * -z, (r.Unit() * 1.4f - 0.7f) * -z, z);
+      GXNormal3f32(r.Unit() - 0.5f, r.Unit() - 0.5f, r.Unit());
+      GXColor4u8((u8)r.Next(), (u8)r.Next(), (u8)r.Next(), (u8)r.Next());
+      GXColor4u8((u8)r.Next(), (u8)r.Next(), (u8)r.Next(), (u8)r.Next());
+      GXTexCoord2f32(r.Unit() * 3, r.Unit() * 3);
+    };
+    GXBegin(GX_TRIANGLES, GX_VTXFMT0, 3 * 23);
+    for (int i = 0; i < 3 * 23; ++i) vertex(i);
+    GXEnd();
+    GXBegin(GX_TRIANGLESTRIP, GX_VTXFMT0, 27);
+    for (int i = 0; i < 27; ++i) vertex(i);
+    GXEnd();
+    GXDrawDone();
+    PLGXSetRasterGeneral(0);
+    std::vector<u32> out;
+    for (int y = 0; y < kH; y += 2)
+      for (int x = 0; x < kW; x += 2) {
+        out.push_back(Pixel(x, y));
+        out.push_back(Depth(x, y));
+      }
+    return out;
+  }
+
+  struct Lcg {
+    u32 s;
+    u32 Next() { return s = s * 1664525u + 1013904223u; }
+    f32 Unit() { return (f32)(Next() >> 8) / 16777216.0f; }
+  };
+
+  void Texture(int size) {
+    tex_ = std::make_unique<Aligned>((size_t)size * size * 4);
+    Lcg r{5};
+    for (int i = 0; i < size * size * 4; ++i) tex_->data[i] = (u8)(r.Next() >> 24);
+    GXTexObj obj;
+    GXInitTexObj(&obj, tex_->data, (u16)size, (u16)size, GX_TF_RGBA8, GX_REPEAT, GX_REPEAT, GX_FALSE);
+    GXInitTexObjLOD(&obj, GX_LINEAR, GX_LINEAR, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
+    GXLoadTexObj(&obj, GX_TEXMAP0);
+  }
+
+  std::unique_ptr<Aligned> tex_;
+};
+
+TEST_P(FourAtOnce, SameFramesAsVertexByVertex) {
+  const std::vector<u32> one = Draw(true), four = Draw(false);
+  size_t differing = 0, drawn = 0;
+  for (size_t i = 0; i < one.size(); i += 2) {
+    differing += one[i] != four[i] || one[i + 1] != four[i + 1];
+    drawn += one[i + 1] != 0xFFFFFFu;
+  }
+  EXPECT_EQ(differing, 0u);
+  EXPECT_GT(drawn, one.size() / 20) << "the triangles cover part of the frame";
+}
+
+const FourCase kFourCases[] = {
+    {"ClampedDiffuseOneLight",
+     [] { GXSetChanCtrl(GX_COLOR0A0, GX_TRUE, GX_SRC_REG, GX_SRC_VTX, GX_LIGHT0, GX_DF_CLAMP, GX_AF_NONE); }, false},
+    {"OwnMatrices",
+     [] { GXSetChanCtrl(GX_COLOR0A0, GX_TRUE, GX_SRC_REG, GX_SRC_VTX, GX_LIGHT0, GX_DF_CLAMP, GX_AF_NONE); }, true},
+    {"SignedDiffuseTwoLightsAmbientFromVertex",
+     [] {
+       GXSetChanCtrl(GX_COLOR0A0, GX_TRUE, GX_SRC_VTX, GX_SRC_REG, GX_LIGHT0 | GX_LIGHT1, GX_DF_SIGN, GX_AF_NONE);
+       GXSetChanCtrl(GX_COLOR1A1, GX_TRUE, GX_SRC_REG, GX_SRC_VTX, GX_LIGHT1, GX_DF_NONE, GX_AF_NONE);
+     },
+     false},
+    {"AlphaLitApart",
+     [] {
+       GXSetChanCtrl(GX_COLOR0, GX_TRUE, GX_SRC_REG, GX_SRC_VTX, GX_LIGHT0 | GX_LIGHT1, GX_DF_CLAMP, GX_AF_NONE);
+       GXSetChanCtrl(GX_ALPHA0, GX_TRUE, GX_SRC_VTX, GX_SRC_VTX, GX_LIGHT1, GX_DF_SIGN, GX_AF_NONE);
+       GXSetChanCtrl(GX_COLOR1, GX_FALSE, GX_SRC_REG, GX_SRC_VTX, GX_LIGHT_NULL, GX_DF_NONE, GX_AF_NONE);
+       GXSetChanCtrl(GX_ALPHA1, GX_TRUE, GX_SRC_REG, GX_SRC_REG, GX_LIGHT0, GX_DF_CLAMP, GX_AF_NONE);
+     },
+     false},
+    {"UnlitChannels",
+     [] {
+       GXSetChanCtrl(GX_COLOR0A0, GX_FALSE, GX_SRC_REG, GX_SRC_VTX, GX_LIGHT0, GX_DF_CLAMP, GX_AF_NONE);
+       GXSetChanCtrl(GX_COLOR1A1, GX_FALSE, GX_SRC_REG, GX_SRC_REG, GX_LIGHT0, GX_DF_CLAMP, GX_AF_NONE);
+     },
+     false},
+    {"OneChannel",
+     [] {
+       GXSetNumChans(1);
+       GXSetChanCtrl(GX_COLOR0A0, GX_TRUE, GX_SRC_REG, GX_SRC_VTX, GX_LIGHT1, GX_DF_CLAMP, GX_AF_NONE);
+       GXSetTevOrder(GX_TEVSTAGE1, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR0A0);
+     },
+     false},
+    {"CoordinatesFromPositions",
+     [] {
+       GXSetChanCtrl(GX_COLOR0A0, GX_TRUE, GX_SRC_REG, GX_SRC_VTX, GX_LIGHT0, GX_DF_CLAMP, GX_AF_NONE);
+       GXSetTexCoordGen(GX_TEXCOORD0, GX_TG_MTX3x4, GX_TG_POS, GX_TEXMTX0);
+     },
+     false},
+    {"CoordinatesFromNormals",
+     [] {
+       GXSetChanCtrl(GX_COLOR0A0, GX_TRUE, GX_SRC_REG, GX_SRC_VTX, GX_LIGHT0, GX_DF_CLAMP, GX_AF_NONE);
+       GXSetTexCoordGen(GX_TEXCOORD0, GX_TG_MTX2x4, GX_TG_NRM, GX_TEXMTX0);
+     },
+     false},
+    {"OrthographicProjection",
+     [] {
+       GXSetChanCtrl(GX_COLOR0A0, GX_TRUE, GX_SRC_REG, GX_SRC_VTX, GX_LIGHT0, GX_DF_CLAMP, GX_AF_NONE);
+       const f32 p[4][4] = {{0.12f, 0, 0, 0.1f}, {0, 0.14f, 0, -0.1f}, {0, 0, 0.1f, -0.1f}, {0, 0, 0, 1}};
+       GXSetProjection(p, GX_ORTHOGRAPHIC);
+     },
+     false},
+    // Vertex by vertex in any case.
+    {"SpotLight",
+     [] { GXSetChanCtrl(GX_COLOR0A0, GX_TRUE, GX_SRC_REG, GX_SRC_VTX, GX_LIGHT0, GX_DF_CLAMP, GX_AF_SPOT); }, false},
+    {"NormalisedPostTransformed",
+     [] {
+       GXSetChanCtrl(GX_COLOR0A0, GX_TRUE, GX_SRC_REG, GX_SRC_VTX, GX_LIGHT0, GX_DF_CLAMP, GX_AF_NONE);
+       GXSetTexCoordGen2(GX_TEXCOORD0, GX_TG_MTX3x4, GX_TG_TEX0, GX_TEXMTX0, GX_TRUE, GX_PTTEXMTX0);
+     },
+     false},
+};
+
+INSTANTIATE_TEST_SUITE_P(States, FourAtOnce, ::testing::ValuesIn(kFourCases),
+                         [](const ::testing::TestParamInfo<FourCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

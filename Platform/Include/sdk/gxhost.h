@@ -35,7 +35,8 @@ void PLGXResetStats(void);
 void PLGXSetRasterThreads(int n);
 int PLGXRasterThreads(void);
 /// With general set, the rasteriser draws by its general paths only (depth tested with the other
-/// tests, every texture through the full sampler, one thread): tests compare the fast paths with it.
+/// tests, every texture through the full sampler, one thread, every vertex transformed on its own):
+/// tests compare the fast paths with it.
 void PLGXSetRasterGeneral(int general);
 /// With base set, the fast paths use only the instructions every x86-64 processor has, even where
 /// wider ones are there: tests compare that copy of them with the one the processor would choose.

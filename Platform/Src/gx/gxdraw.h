@@ -171,9 +171,16 @@ struct XfPlan {
   int numColors, numTexGens;
   XfChanPlan chan[2];
   XfTexGenPlan texGen[8];
+  // Whether runs of vertices may be transformed four at a time (TransformVertices): lights
+  // without attenuation, coordinates made by a matrix from a position, a normal or a coordinate
+  // of the vertex, neither normalised nor post-transformed.
+  bool fourAtOnce;
 };
 void MakeXfPlan(const XfState& xf, XfPlan* plan);
 void TransformVertex(const XfPlan& plan, const InVertex& in, Vertex* out);
+/// TransformVertex of in[0 .. n - 1] into out[0 .. n - 1], with the same results; where the plan
+/// allows it, four vertices at a time that share their matrices, one in each vector lane.
+void TransformVertices(const XfPlan& plan, const InVertex* in, int n, Vertex* out);
 
 // Rasteriser (gxraster.cpp).
 void DrawTriangle(const DrawSetup& s, const Vertex& a, const Vertex& b, const Vertex& c);

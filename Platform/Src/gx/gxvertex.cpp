@@ -417,14 +417,20 @@ void SetUpOwnVertices(const DrawSetup& s, const Loader& l, u32 idxA, u32 idxB, c
   vs.resize((size_t)(v1 - v0));
   XfPlan plan;
   MakeXfPlan(xf, &plan);
-  for (int i = v0; i < v1; ++i) {
-    InVertex in;
-    if (l.directFloats) {
-      DecodeDirect(l, idxA, idxB, data + (size_t)i * l.size, &in);
-    } else {
-      DecodeVertex(l, idxA, idxB, data + (size_t)i * l.size, &in, bad);
+  // Decoded a few at a time, and those transformed together.
+  constexpr int kRun = 16;
+  for (int i = v0; i < v1; i += kRun) {
+    InVertex in[kRun];
+    const int n = std::min(kRun, v1 - i);
+    for (int k = 0; k < n; ++k) {
+      const u8* const at = data + (size_t)(i + k) * l.size;
+      if (l.directFloats) {
+        DecodeDirect(l, idxA, idxB, at, &in[k]);
+      } else {
+        DecodeVertex(l, idxA, idxB, at, &in[k], bad);
+      }
     }
-    TransformVertex(plan, in, &vs[(size_t)(i - v0)]);
+    TransformVertices(plan, in, n, &vs[(size_t)(i - v0)]);
   }
   Assemble(s, prim, vs.data(), 0, end - first);
 }
@@ -506,10 +512,14 @@ void DrawPrimitive(int prim, int vat, const u8* data, int count) {
       bool blockBad = false;
       XfPlan plan;
       MakeXfPlan(xf, &plan);
-      for (int i = b * block; i < std::min(count, (b + 1) * block); ++i) {
-        InVertex in;
-        DecodeVertex(l, gp.mtxIdxA, gp.mtxIdxB, data + (size_t)i * l.size, &in, &blockBad);
-        TransformVertex(plan, in, &vs[(size_t)i]);
+      constexpr int kRun = 16;
+      const int end = std::min(count, (b + 1) * block);
+      for (int i = b * block; i < end; i += kRun) {
+        InVertex in[kRun];
+        const int n = std::min(kRun, end - i);
+        for (int k = 0; k < n; ++k)
+          DecodeVertex(l, gp.mtxIdxA, gp.mtxIdxB, data + (size_t)(i + k) * l.size, &in[k], &blockBad);
+        TransformVertices(plan, in, n, &vs[(size_t)i]);
       }
       if (blockBad) bad.store(true);
     });

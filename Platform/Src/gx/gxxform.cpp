@@ -2,6 +2,7 @@
 // colour channels, and texture-coordinate generation. Lighting runs in single precision in a fixed
 // order and each channel's result is rounded to 8 bits per vertex, as the hardware lights vertices.
 #include "gxhot.h"
+#include <emmintrin.h>
 #include <math.h>
 
 #include "gxdraw.h"
@@ -210,6 +211,19 @@ void MakeXfPlan(const XfState& xf, XfPlan* plan) {
     t.normalize = (post & 0x100) != 0;
     t.post = (int)Field(post, 0, 6);
   }
+  // What TransformVertices does four at a time (see there); anything else goes vertex by vertex.
+  bool four = true;
+  for (int chan = 0; chan < 2 && chan < plan->numColors; ++chan)
+    for (u32 ctrl : {plan->chan[chan].cc, plan->chan[chan].ac})
+      if ((ctrl & GX_XF_CHAN_ENABLE) && (ctrl & GX_XF_CHAN_ATTN_ENABLE)) four = false;
+  for (int n = 0; n < plan->numTexGens; ++n) {
+    const XfTexGenPlan& t = plan->texGen[n];
+    const bool source = t.src <= GX_TG_TANGENT || (t.src >= GX_TG_TEX0 && t.src <= GX_TG_TEX7);
+    if ((t.func != GX_TG_MTX3x4 && t.func != GX_TG_MTX2x4) || !source || t.normalize ||
+        t.post != GX_PTIDENTITY - GX_PTTEXMTX0)
+      four = false;
+  }
+  plan->fourAtOnce = four;
 }
 
 void TransformVertex(const XfPlan& plan, const InVertex& in, Vertex* out) {
@@ -315,6 +329,194 @@ void TransformVertex(const XfPlan& plan, const InVertex& in, Vertex* out) {
     out->tex[n][1] = r[1];
     out->tex[n][2] = r[2];
   }
+}
+
+namespace {
+
+// Four vertices, one in each lane of a vector: the operations of TransformVertex in the same order
+// on each lane, so that each lane's result is the one TransformVertex gives (the build does not
+// fuse multiplies and adds; square roots and quotients are exact in both).
+using V4 = __m128;
+
+GX_INLINE V4 Splat(float v) { return _mm_set1_ps(v); }
+GX_INLINE V4 Select(V4 mask, V4 a, V4 b) { return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b)); }
+GX_INLINE V4 Lanes(const InVertex* in, float (*get)(const InVertex&)) {
+  return _mm_setr_ps(get(in[0]), get(in[1]), get(in[2]), get(in[3]));
+}
+
+// Clamp01 and Round255 lane by lane, a NaN taken as they take it.
+GX_INLINE V4 Clamp01x4(V4 v) {
+  const V4 zero = _mm_setzero_ps(), one = Splat(1.0f);
+  return _mm_andnot_ps(_mm_cmplt_ps(v, zero), Select(_mm_cmpgt_ps(v, one), one, v));
+}
+GX_INLINE V4 Round255x4(V4 v) {
+  const V4 rounded = _mm_cvtepi32_ps(_mm_cvttps_epi32(_mm_add_ps(v, Splat(0.5f))));
+  const V4 top = Select(_mm_cmpge_ps(v, Splat(255.0f)), Splat(255.0f), rounded);
+  return _mm_and_ps(_mm_cmpgt_ps(v, _mm_setzero_ps()), top);
+}
+
+// LightWeight of a light without attenuation.
+GX_INLINE V4 LightWeightx4(const XfWords& XfMem, u32 ctrl, int light, const V4 pos[3], const V4 nrm[3]) {
+  const int base = GX_XF_LIGHT_BASE + light * 16;
+  V4 L[3];
+  for (int k = 0; k < 3; ++k) L[k] = _mm_sub_ps(Splat(XfMem(base + 10 + k)), pos[k]);
+  const V4 d2 = _mm_add_ps(_mm_add_ps(_mm_mul_ps(L[0], L[0]), _mm_mul_ps(L[1], L[1])), _mm_mul_ps(L[2], L[2]));
+  const V4 d = _mm_sqrt_ps(d2);
+  const V4 apart = _mm_cmpgt_ps(d, _mm_setzero_ps());
+  for (int k = 0; k < 3; ++k) L[k] = Select(apart, _mm_div_ps(L[k], d), L[k]);
+  const V4 nl = _mm_add_ps(_mm_add_ps(_mm_mul_ps(nrm[0], L[0]), _mm_mul_ps(nrm[1], L[1])), _mm_mul_ps(nrm[2], L[2]));
+  switch (Field(ctrl, GX_XF_CHAN_DIFFUSE_SHIFT, 2)) {
+    case GX_DF_SIGN: return nl;
+    case GX_DF_CLAMP: return _mm_and_ps(_mm_cmpgt_ps(nl, _mm_setzero_ps()), nl);
+    default: return Splat(1.0f);
+  }
+}
+
+// LightChannel into out[component] (lane i: vertex i).
+void LightChannelx4(const XfPlan& plan, int chan, const InVertex* in, const V4 pos[3], const V4 nrm[3], V4 out[4]) {
+  const XfWords XfMem{plan.xf.mem};
+  const XfChanPlan& c = plan.chan[chan];
+  const u32 cc = c.cc, ac = c.ac;
+  V4 vtx[4], unit[4];
+  for (int k = 0; k < 4; ++k) {
+    const u8 c0 = in[0].clr[chan][k], c1 = in[1].clr[chan][k], c2 = in[2].clr[chan][k], c3 = in[3].clr[chan][k];
+    vtx[k] = _mm_setr_ps((float)c0, (float)c1, (float)c2, (float)c3);
+    unit[k] = _mm_setr_ps(kUnit.v[c0], kUnit.v[c1], kUnit.v[c2], kUnit.v[c3]);
+  }
+  V4 weight[8];
+  if (!(cc & GX_XF_CHAN_ENABLE)) {
+    for (int k = 0; k < 3; ++k) out[k] = (cc & GX_XF_CHAN_MATSRC) ? vtx[k] : Splat(c.mat[k]);
+  } else {
+    V4 sum[3];
+    for (int k = 0; k < 3; ++k) sum[k] = (cc & GX_XF_CHAN_AMBSRC) ? unit[k] : Splat(c.ambUnit[k]);
+    for (int j = 0; j < c.numColorLights; ++j) {
+      const int i = c.colorLight[j];
+      const V4 w = LightWeightx4(XfMem, cc, i, pos, nrm);
+      weight[i] = w;
+      for (int k = 0; k < 3; ++k) sum[k] = _mm_add_ps(sum[k], _mm_mul_ps(w, Splat(c.colorLightUnit[j][k])));
+    }
+    for (int k = 0; k < 3; ++k) {
+      const V4 mat = (cc & GX_XF_CHAN_MATSRC) ? vtx[k] : Splat(c.mat[k]);
+      out[k] = Round255x4(_mm_mul_ps(mat, Clamp01x4(sum[k])));
+    }
+  }
+  const V4 matA = (ac & GX_XF_CHAN_MATSRC) ? vtx[3] : Splat(c.mat[3]);
+  if (!(ac & GX_XF_CHAN_ENABLE)) {
+    out[3] = matA;
+  } else {
+    V4 sum = (ac & GX_XF_CHAN_AMBSRC) ? unit[3] : Splat(c.ambUnit[3]);
+    for (int j = 0; j < c.numAlphaLights; ++j) {
+      const int i = c.alphaLight[j];
+      const V4 w = c.alphaReusesWeight[j] ? weight[i] : LightWeightx4(XfMem, ac, i, pos, nrm);
+      sum = _mm_add_ps(sum, _mm_mul_ps(w, Splat(c.alphaLightUnit[j])));
+    }
+    out[3] = Round255x4(_mm_mul_ps(matA, Clamp01x4(sum)));
+  }
+}
+
+// The row of a matrix of four columns at word address a applied to (x, y, z, 1) of each lane.
+GX_INLINE V4 Row34x4(const XfWords& XfMem, int a, V4 x, V4 y, V4 z) {
+  return _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(Splat(XfMem(a)), x), _mm_mul_ps(Splat(XfMem(a + 1)), y)),
+                               _mm_mul_ps(Splat(XfMem(a + 2)), z)),
+                    Splat(XfMem(a + 3) * 1.0f));
+}
+
+// Four vertices of a plan that allows it, which share their matrices and whether they have normals.
+void TransformFour(const XfPlan& plan, const InVertex* in, Vertex* out) {
+  const XfWords XfMem{plan.xf.mem};
+  const V4 px = Lanes(in, [](const InVertex& v) { return v.pos[0]; });
+  const V4 py = Lanes(in, [](const InVertex& v) { return v.pos[1]; });
+  const V4 pz = Lanes(in, [](const InVertex& v) { return v.pos[2]; });
+  V4 vp[3];
+  for (int r = 0; r < 3; ++r) vp[r] = Row34x4(XfMem, in[0].pnIdx * 4 + r * 4, px, py, pz);
+
+  const V4 nx = Lanes(in, [](const InVertex& v) { return v.nrm[0]; });
+  const V4 ny = Lanes(in, [](const InVertex& v) { return v.nrm[1]; });
+  const V4 nz = Lanes(in, [](const InVertex& v) { return v.nrm[2]; });
+  V4 vn[3] = {_mm_setzero_ps(), _mm_setzero_ps(), _mm_setzero_ps()};
+  if (in[0].hasNrm) {
+    const int nb = GX_XF_NRMMTX_BASE + (in[0].pnIdx & 31) * 3;
+    for (int r = 0; r < 3; ++r)
+      vn[r] = _mm_add_ps(_mm_add_ps(_mm_mul_ps(Splat(XfMem(nb + r * 3)), nx), _mm_mul_ps(Splat(XfMem(nb + r * 3 + 1)), ny)),
+                         _mm_mul_ps(Splat(XfMem(nb + r * 3 + 2)), nz));
+  }
+
+  alignas(16) float lane[4][4];  // [component][vertex]
+  auto scatter = [&](const V4* v, int count, auto&& dst) {
+    for (int k = 0; k < count; ++k) _mm_store_ps(lane[k], v[k]);
+    for (int i = 0; i < 4; ++i)
+      for (int k = 0; k < count; ++k) dst(out[i])[k] = lane[k][i];
+  };
+
+  const float* const p = plan.proj;
+  V4 clip[4];
+  if (plan.ortho) {
+    clip[0] = _mm_add_ps(_mm_mul_ps(Splat(p[0]), vp[0]), Splat(p[1]));
+    clip[1] = _mm_add_ps(_mm_mul_ps(Splat(p[2]), vp[1]), Splat(p[3]));
+    clip[2] = _mm_add_ps(_mm_mul_ps(Splat(p[4]), vp[2]), Splat(p[5]));
+    clip[3] = Splat(1.0f);
+  } else {
+    clip[0] = _mm_add_ps(_mm_mul_ps(Splat(p[0]), vp[0]), _mm_mul_ps(Splat(p[1]), vp[2]));
+    clip[1] = _mm_add_ps(_mm_mul_ps(Splat(p[2]), vp[1]), _mm_mul_ps(Splat(p[3]), vp[2]));
+    clip[2] = _mm_add_ps(_mm_mul_ps(Splat(p[4]), vp[2]), Splat(p[5]));
+    clip[3] = _mm_xor_ps(vp[2], Splat(-0.0f));  // the sign flipped, as the negation does
+  }
+  scatter(clip, 4, [](Vertex& v) { return v.clip; });
+
+  for (int c = 0; c < 2; ++c) {
+    V4 color[4] = {_mm_setzero_ps(), _mm_setzero_ps(), _mm_setzero_ps(), _mm_setzero_ps()};
+    if (c < plan.numColors) LightChannelx4(plan, c, in, vp, vn, color);
+    scatter(color, 4, [c](Vertex& v) { return v.color[c]; });
+  }
+
+  for (int i = 0; i < 4; ++i)
+    for (int n = plan.numTexGens; n < 8; ++n) out[i].tex[n][0] = out[i].tex[n][1] = out[i].tex[n][2] = 0.0f;
+  for (int n = 0; n < plan.numTexGens; ++n) {
+    const int src = plan.texGen[n].src;
+    V4 s4[3];
+    if (src == GX_TG_POS) {
+      s4[0] = px, s4[1] = py, s4[2] = pz;
+    } else if (src <= GX_TG_TANGENT) {
+      s4[0] = nx, s4[1] = ny, s4[2] = nz;
+    } else {
+      const int t = src - GX_TG_TEX0;
+      s4[0] = _mm_setr_ps(in[0].tex[t][0], in[1].tex[t][0], in[2].tex[t][0], in[3].tex[t][0]);
+      s4[1] = _mm_setr_ps(in[0].tex[t][1], in[1].tex[t][1], in[2].tex[t][1], in[3].tex[t][1]);
+      s4[2] = Splat(1.0f);
+    }
+    const int base = in[0].texIdx[n] * 4;
+    V4 r[3];
+    r[0] = Row34x4(XfMem, base, s4[0], s4[1], s4[2]);
+    r[1] = Row34x4(XfMem, base + 4, s4[0], s4[1], s4[2]);
+    r[2] = plan.texGen[n].func == GX_TG_MTX2x4 ? Splat(1.0f) : Row34x4(XfMem, base + 8, s4[0], s4[1], s4[2]);
+    scatter(r, 3, [n](Vertex& v) { return v.tex[n]; });
+  }
+}
+
+// Whether four vertices share what TransformFour reads once for them all.
+bool ShareMatrices(const XfPlan& plan, const InVertex* in) {
+  for (int i = 1; i < 4; ++i) {
+    if (in[i].pnIdx != in[0].pnIdx || in[i].hasNrm != in[0].hasNrm) return false;
+    for (int n = 0; n < plan.numTexGens; ++n)
+      if (in[i].texIdx[n] != in[0].texIdx[n]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void TransformVertices(const XfPlan& plan, const InVertex* in, int n, Vertex* out) {
+  int i = 0;
+  if (plan.fourAtOnce && !gGeneralOnly) {
+    for (; i + 4 <= n; i += 4) {
+      if (ShareMatrices(plan, in + i)) {
+        TransformFour(plan, in + i, out + i);
+      } else {
+        for (int k = i; k < i + 4; ++k) TransformVertex(plan, in[k], &out[k]);
+      }
+    }
+  }
+  for (; i < n; ++i) TransformVertex(plan, in[i], &out[i]);
 }
 
 }  // namespace gx
