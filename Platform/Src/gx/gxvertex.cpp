@@ -278,31 +278,38 @@ void DecodeVertex(const Loader& l, u32 idxA, u32 idxB, const u8* cursor, InVerte
   }
 }
 
-// DecodeVertex for a loader whose attributes are all direct floats (and colours): the same values.
-GX_INLINE void DecodeDirect(const Loader& l, u32 idxA, u32 idxB, const u8* p, InVertex* v) {
+// What DecodeVertex gives a vertex of a loader whose attributes are all direct floats (and
+// colours) apart from the values in its stream: the matrix indices, and the attributes it lacks.
+void DirectDefaults(const Loader& l, u32 idxA, u32 idxB, InVertex* v) {
   v->pnIdx = (int)(idxA & 63);
   for (int i = 0; i < 8; ++i) {
     v->texIdx[i] = i < 4 ? (int)Field(idxA, 6 + 6 * i, 6) : (int)Field(idxB, 6 * (i - 4), 6);
   }
   v->pos[0] = v->pos[1] = v->pos[2] = 0;
-  for (int k = 0; k < l.pos.comps; ++k) v->pos[k] = AsFloat(Rd32(p + 4 * k));
-  p += l.pos.directSize;
   v->hasNrm = l.nrm.kind != GX_NONE;
   v->nrm[0] = v->nrm[1] = v->nrm[2] = 0;
+  for (int c = 0; c < 2; ++c) {
+    v->hasClr[c] = l.clr[c].kind != GX_NONE;
+    v->clr[c][0] = v->clr[c][1] = v->clr[c][2] = v->clr[c][3] = 255;
+  }
+  for (int i = 0; i < 8; ++i) v->tex[i][0] = v->tex[i][1] = 0;
+}
+
+// DecodeVertex for such a loader, into a vertex that holds its DirectDefaults: the same values.
+GX_INLINE void DecodeDirect(const Loader& l, const u8* p, InVertex* v) {
+  for (int k = 0; k < l.pos.comps; ++k) v->pos[k] = AsFloat(Rd32(p + 4 * k));
+  p += l.pos.directSize;
   if (v->hasNrm) {
     for (int k = 0; k < 3; ++k) v->nrm[k] = AsFloat(Rd32(p + 4 * k)) * 1.0f;  // as the unit scale of floats
     p += l.nrm.directSize;
   }
   for (int c = 0; c < 2; ++c) {
-    v->hasClr[c] = l.clr[c].kind != GX_NONE;
-    v->clr[c][0] = v->clr[c][1] = v->clr[c][2] = v->clr[c][3] = 255;
     if (v->hasClr[c]) {
       ReadColor(p, l.clr[c].type, true, v->clr[c]);
       p += l.clr[c].directSize;
     }
   }
   for (int i = 0; i < 8; ++i) {
-    v->tex[i][0] = v->tex[i][1] = 0;
     const AttrDesc& a = l.tex[i];
     if (a.kind == GX_NONE) continue;
     for (int k = 0; k < a.comps; ++k) v->tex[i][k] = AsFloat(Rd32(p + 4 * k));
@@ -419,13 +426,15 @@ void SetUpOwnVertices(const DrawSetup& s, const Loader& l, u32 idxA, u32 idxB, c
   MakeXfPlan(xf, &plan);
   // Decoded a few at a time, and those transformed together.
   constexpr int kRun = 16;
+  InVertex in[kRun];
+  if (l.directFloats)
+    for (InVertex& v : in) DirectDefaults(l, idxA, idxB, &v);
   for (int i = v0; i < v1; i += kRun) {
-    InVertex in[kRun];
     const int n = std::min(kRun, v1 - i);
     for (int k = 0; k < n; ++k) {
       const u8* const at = data + (size_t)(i + k) * l.size;
       if (l.directFloats) {
-        DecodeDirect(l, idxA, idxB, at, &in[k]);
+        DecodeDirect(l, at, &in[k]);
       } else {
         DecodeVertex(l, idxA, idxB, at, &in[k], bad);
       }
