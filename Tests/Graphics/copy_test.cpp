@@ -44,6 +44,49 @@ TEST_F(Copy, TextureCopyIsReusedAsATexture) {
     for (int x = 0; x < 4; ++x) EXPECT_EQ(Pixel(40 + x, 40 + y), Pixel(8 + x, 8 + y)) << x << "," << y;
 }
 
+// A texture drawn, then a copy into its memory (or beside it), then the texture drawn again with no
+// invalidation of the texture cache between: the copy's pixels show where the copy wrote the
+// texture's memory, the texture's own where it did not; after GXInit nothing decoded is kept.
+TEST_F(Copy, TexturesDecodedFromMemoryACopyWroteAreDecodedAnew) {
+  Aligned tex(512);
+  auto drawTexture = [&](u8* at, f32 x, f32 y) {
+    ColorTexFormat(true);
+    GXSetNumTexGens(1);
+    GXSetTexCoordGen(GX_TEXCOORD0, GX_TG_MTX2x4, GX_TG_TEX0, GX_IDENTITY);
+    GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
+    GXSetTevOp(GX_TEVSTAGE0, GX_REPLACE);
+    GXTexObj obj;
+    GXInitTexObj(&obj, at, 4, 4, GX_TF_RGBA8, GX_CLAMP, GX_CLAMP, GX_FALSE);
+    GXInitTexObjLOD(&obj, GX_NEAR, GX_NEAR, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
+    GXLoadTexObj(&obj, GX_TEXMAP0);
+    TexRect(x, y, x + 4, y + 4, {255, 255, 255, 255});
+    ColorTexFormat(false);
+    GXSetNumTexGens(0);
+    GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR0A0);
+    GXSetTevOp(GX_TEVSTAGE0, GX_PASSCLR);
+  };
+  // Texture bytes of one grey (RGBA8: alpha-red pairs, then green-blue pairs).
+  for (int i = 0; i < 64; ++i) tex.data[i] = tex.data[256 + i] = 0x80;
+  drawTexture(tex.data, 40, 40);
+  drawTexture(tex.data + 256, 50, 40);
+  ASSERT_EQ(Pixel(41, 41) & 0xFFFFFF, 0x808080u);
+  ASSERT_EQ(Pixel(51, 41) & 0xFFFFFF, 0x808080u);
+  DrawPattern();
+  CopyTo(tex.data, GX_TF_RGBA8);
+  drawTexture(tex.data, 40, 50);
+  drawTexture(tex.data + 256, 50, 50);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x) {
+      EXPECT_EQ(Pixel(40 + x, 50 + y), Pixel(8 + x, 8 + y)) << "the copy's pixels at " << x << "," << y;
+      EXPECT_EQ(Pixel(50 + x, 50 + y) & 0xFFFFFF, 0x808080u) << "the texture beside the copy at " << x << "," << y;
+    }
+  // The copy's memory holds other bytes now: drawn after GXInit, they show.
+  SetUp();
+  for (int i = 0; i < 64; ++i) tex.data[i] = 0x40;
+  drawTexture(tex.data, 40, 60);
+  EXPECT_EQ(Pixel(41, 61) & 0xFFFFFF, 0x404040u);
+}
+
 TEST_F(Copy, FormatsWriteTheirTiledBytes) {
   DrawPattern();
   // Pixel (1, 2) of the pattern: (70, 120, 90).

@@ -192,7 +192,7 @@ void GammaTable(int gamma, u8 table[256]) {
   }
 }
 
-void DisplayCopy(const Rect& r, u8* dest, u32 control) {
+size_t DisplayCopy(const Rect& r, u8* dest, u32 control) {
   const Processor& gp = GP();
   const u32 stride = Field(gp.bp[GX_BP_COPY_STRIDE], 0, 10) * 32;
   u32 step = (control & GX_COPY_YSCALE) ? Field(gp.bp[GX_BP_COPY_YSCALE], 0, 9) : 256;
@@ -201,11 +201,11 @@ void DisplayCopy(const Rect& r, u8* dest, u32 control) {
   const int width = r.w & ~1;
   if (stride < (u32)width * 2) {
     Error("display copy %d pixels wide into lines of %u bytes", width, stride);
-    return;
+    return 0;
   }
   if (!dest || !PLGXWritable(dest, (size_t)stride * lines)) {
     Error("display copy to 0x%06x (%d lines of %u bytes) outside memory", gp.bp[GX_BP_COPY_DST], lines, stride);
-    return;
+    return 0;
   }
   const VFilter f = ReadFilter();
   u8 gamma[256];
@@ -222,6 +222,7 @@ void DisplayCopy(const Rect& r, u8* dest, u32 control) {
       YuvRun(line, width, table, dest + (size_t)j * stride);
     }
   });
+  return (size_t)stride * lines;
 }
 
 GX_INLINE int Intensity(int r, int g, int b) { return (77 * r + 150 * g + 29 * b + 128) >> 8; }
@@ -304,7 +305,7 @@ u32 Average4(u32 a, u32 b, u32 c, u32 d) {
   return out;
 }
 
-void TextureCopy(const Rect& r, u8* dest, u32 control) {
+size_t TextureCopy(const Rect& r, u8* dest, u32 control) {
   const u32 fmt = Field(control, GX_COPY_FMT_SHIFT, 4) | ((control & GX_COPY_CTF) ? 0x20 : 0) |
                   ((control & GX_COPY_ZFMT) ? 0x10 : 0);
   const bool depth = (control & GX_COPY_ZFMT) != 0;
@@ -314,7 +315,7 @@ void TextureCopy(const Rect& r, u8* dest, u32 control) {
   const u32 size = LevelSize(layout, dw, dh);
   if (!dest || !PLGXWritable(dest, size)) {
     Error("texture copy to 0x%06x (%d x %d, format 0x%02x) outside memory", GP().bp[GX_BP_COPY_DST], dw, dh, fmt);
-    return;
+    return 0;
   }
   const VFilter f = ReadFilter();
   for (int y = 0; y < dh; ++y) {
@@ -344,6 +345,7 @@ void TextureCopy(const Rect& r, u8* dest, u32 control) {
       PutTexel(layout, dest, dw, x, y, v);
     }
   }
+  return size;
 }
 
 void Clear(const Rect& r) {
@@ -372,14 +374,10 @@ void ExecuteCopy(u32 control) {
   const u32 tl = gp.bp[GX_BP_COPY_SRC_TL], wh = gp.bp[GX_BP_COPY_SRC_WH];
   Rect r{(int)Field(tl, 0, 10), (int)Field(tl, 10, 10), (int)Field(wh, 0, 10) + 1, (int)Field(wh, 10, 10) + 1};
   u8* dest = PLGXResolveAddress24(gp.bp[GX_BP_COPY_DST]);
-  if (control & GX_COPY_TO_XFB) {
-    DisplayCopy(r, dest, control);
-  } else {
-    TextureCopy(r, dest, control);
-  }
+  const size_t written = (control & GX_COPY_TO_XFB) ? DisplayCopy(r, dest, control) : TextureCopy(r, dest, control);
   if (control & GX_COPY_CLEAR) Clear(r);
-  // Memory that textures may read has changed.
-  InvalidateTextureCache();
+  // The images decoded from the memory written are out of date.
+  InvalidateTexturesIn(dest, written);
 }
 
 void PokeEfb(int x, int y, u32 rgba, bool writeColor) {

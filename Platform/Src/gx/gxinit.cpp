@@ -62,6 +62,8 @@ void InitDefaults() {
     std::fill(gp.depth.begin(), gp.depth.end(), GX_MAX_Z24);
     DepthChanged(0, 0, kEfbW, kEfbH);
   }
+  // Nothing decoded before is kept: the memory it came from may hold other images now.
+  InvalidateTextureCache();
   Lib() = Library();
 
   for (u32 id = GX_PNMTX0; id <= GX_PNMTX9; id += 3) {

@@ -86,6 +86,8 @@ void PokeEfb(int x, int y, u32 rgba, bool writeColor);
 // Textures (gxtexture.cpp).
 void LoadTlut(u32 addressField, u32 destField);
 void InvalidateTextureCache();
+/// Drops the decoded images read from any of the bytes at dest .. dest + bytes - 1 (a copy wrote them).
+void InvalidateTexturesIn(const u8* dest, size_t bytes);
 /// The texture format whose tiled layout a texture or copy format uses (GX_TF_I4 .. GX_TF_CMPR).
 u32 LayoutOf(u32 fmt);
 void TileSize(u32 layout, int* tileW, int* tileH, int* tileBytes);

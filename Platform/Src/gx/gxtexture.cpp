@@ -1,7 +1,7 @@
 // Textures: the console's tiled layouts decoded into RGBA texels, palettes, and sampling with wrap,
 // clamp and mirror, nearest and linear filters and mipmaps. Decoded images are kept like the
 // console's texture cache: until the texture cache is invalidated (GXInvalidateTexAll, every flip)
-// or a copy writes memory.
+// or a copy writes memory an image was decoded from.
 #include "gxhot.h"
 #include <math.h>
 
@@ -30,8 +30,13 @@ struct KeyHash {
   }
 };
 
+struct Cached {
+  std::shared_ptr<const TexImage> image;
+  const u8* src;  // the memory it was decoded from
+  u32 bytes;
+};
 struct Cache {
-  std::unordered_map<Key, std::shared_ptr<const TexImage>, KeyHash> images;
+  std::unordered_map<Key, Cached, KeyHash> images;
   size_t texels = 0;
 };
 Cache& C() {
@@ -276,7 +281,7 @@ std::shared_ptr<const TexImage> GetTexture(u32 mode0, u32 mode1, u32 image0, u32
   Key key{image3 & 0xFFFFFF, image0, ci ? tlut : 0, ci ? PaletteHash(layout, tlut) : 0, (u32)levels};
   Cache& cache = C();
   auto it = cache.images.find(key);
-  if (it != cache.images.end()) return it->second;
+  if (it != cache.images.end()) return it->second.image;
 
   const u8* src = PLGXResolveAddress24(image3);
   const u32 bytes = TextureSize(layout, w, h, levels);
@@ -323,7 +328,7 @@ std::shared_ptr<const TexImage> GetTexture(u32 mode0, u32 mode1, u32 image0, u32
   }
   cache.texels += total;
   std::shared_ptr<const TexImage> out = im;
-  cache.images[key] = out;
+  cache.images[key] = Cached{out, src, bytes};
   return out;
 }
 
@@ -425,6 +430,22 @@ void InvalidateTextureCache() {
   c.images.clear();
   c.texels = 0;
   GP().dirty = true;
+}
+
+void InvalidateTexturesIn(const u8* dest, size_t bytes) {
+  Cache& c = C();
+  bool dropped = false;
+  for (auto it = c.images.begin(); it != c.images.end();) {
+    const Cached& e = it->second;
+    if (e.src < dest + bytes && dest < e.src + e.bytes) {
+      c.texels -= e.image->texels.size();
+      it = c.images.erase(it);
+      dropped = true;
+    } else {
+      ++it;
+    }
+  }
+  if (dropped) GP().dirty = true;
 }
 
 }  // namespace gx
