@@ -441,11 +441,20 @@ void TransformFour(const XfPlan& plan, const InVertex* in, Vertex* out) {
                          _mm_mul_ps(Splat(XfMem(nb + r * 3 + 2)), nz));
   }
 
-  alignas(16) float lane[4][4];  // [component][vertex]
+  // The four components v[0 .. 3] of the four vertices into each vertex's dst, count of them.
   auto scatter = [&](const V4* v, int count, auto&& dst) {
-    for (int k = 0; k < count; ++k) _mm_store_ps(lane[k], v[k]);
-    for (int i = 0; i < 4; ++i)
-      for (int k = 0; k < count; ++k) dst(out[i])[k] = lane[k][i];
+    V4 c0 = v[0], c1 = v[1], c2 = v[2], c3 = count == 4 ? v[3] : _mm_setzero_ps();
+    _MM_TRANSPOSE4_PS(c0, c1, c2, c3);
+    const V4 vertex[4] = {c0, c1, c2, c3};
+    for (int i = 0; i < 4; ++i) {
+      float* const d = dst(out[i]);
+      if (count == 4) {
+        _mm_storeu_ps(d, vertex[i]);
+      } else {
+        _mm_storel_pi((__m64*)d, vertex[i]);
+        _mm_store_ss(d + 2, _mm_movehl_ps(vertex[i], vertex[i]));
+      }
+    }
   };
 
   const float* const p = plan.proj;
