@@ -195,15 +195,8 @@ void GXEnd(void) {
   Kick();
 }
 
-void GXPosition3f32(f32 x, f32 y, f32 z) {
-  PutF(x);
-  PutF(y);
-  PutF(z);
-}
-void GXPosition2f32(f32 x, f32 y) {
-  PutF(x);
-  PutF(y);
-}
+void GXPosition3f32(f32 x, f32 y, f32 z) { Put32x3(AsBits(x), AsBits(y), AsBits(z)); }
+void GXPosition2f32(f32 x, f32 y) { Put32x2(AsBits(x), AsBits(y)); }
 void GXPosition3s16(s16 x, s16 y, s16 z) {
   Put16((u16)x);
   Put16((u16)y);
@@ -234,11 +227,7 @@ void GXPosition3u8(u8 x, u8 y, u8 z) {
 }
 void GXPosition1x16(u16 index) { Put16(index); }
 void GXPosition1x8(u8 index) { Put8(index); }
-void GXNormal3f32(f32 x, f32 y, f32 z) {
-  PutF(x);
-  PutF(y);
-  PutF(z);
-}
+void GXNormal3f32(f32 x, f32 y, f32 z) { Put32x3(AsBits(x), AsBits(y), AsBits(z)); }
 void GXNormal3s16(s16 x, s16 y, s16 z) {
   Put16((u16)x);
   Put16((u16)y);
@@ -261,10 +250,7 @@ void GXColor1u32(u32 rgba) { Put32(rgba); }
 void GXColor1u16(u16 rgb565) { Put16(rgb565); }
 void GXColor1x16(u16 index) { Put16(index); }
 void GXColor1x8(u8 index) { Put8(index); }
-void GXTexCoord2f32(f32 s, f32 t) {
-  PutF(s);
-  PutF(t);
-}
+void GXTexCoord2f32(f32 s, f32 t) { Put32x2(AsBits(s), AsBits(t)); }
 void GXTexCoord1f32(f32 s) { PutF(s); }
 void GXTexCoord2s16(s16 s, s16 t) {
   Put16((u16)s);
