@@ -23,33 +23,8 @@ class Copy : public GX {
     GXSetTexCopyDst(mip ? w / 2 : w, mip ? h / 2 : h, fmt, mip);
     GXCopyTex(dest, clear);
   }
-};
-
-TEST_F(Copy, TextureCopyIsReusedAsATexture) {
-  DrawPattern();
-  Aligned tex(256);
-  CopyTo(tex.data, GX_TF_RGBA8);
-  // Draw it 1:1 at (40, 40) and compare.
-  ColorTexFormat(true);
-  GXSetNumTexGens(1);
-  GXSetTexCoordGen(GX_TEXCOORD0, GX_TG_MTX2x4, GX_TG_TEX0, GX_IDENTITY);
-  GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
-  GXSetTevOp(GX_TEVSTAGE0, GX_REPLACE);
-  GXTexObj obj;
-  GXInitTexObj(&obj, tex.data, 4, 4, GX_TF_RGBA8, GX_CLAMP, GX_CLAMP, GX_FALSE);
-  GXInitTexObjLOD(&obj, GX_NEAR, GX_NEAR, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
-  GXLoadTexObj(&obj, GX_TEXMAP0);
-  TexRect(40, 40, 44, 44, {255, 255, 255, 255});
-  for (int y = 0; y < 4; ++y)
-    for (int x = 0; x < 4; ++x) EXPECT_EQ(Pixel(40 + x, 40 + y), Pixel(8 + x, 8 + y)) << x << "," << y;
-}
-
-// A texture drawn, then a copy into its memory (or beside it), then the texture drawn again with no
-// invalidation of the texture cache between: the copy's pixels show where the copy wrote the
-// texture's memory, the texture's own where it did not; after GXInit nothing decoded is kept.
-TEST_F(Copy, TexturesDecodedFromMemoryACopyWroteAreDecodedAnew) {
-  Aligned tex(512);
-  auto drawTexture = [&](u8* at, f32 x, f32 y) {
+  // The 4 x 4 RGBA8 texture at `at` drawn 1:1 at (x, y), nearest texels, then back to plain colours.
+  void DrawTexture(u8* at, f32 x, f32 y) {
     ColorTexFormat(true);
     GXSetNumTexGens(1);
     GXSetTexCoordGen(GX_TEXCOORD0, GX_TG_MTX2x4, GX_TG_TEX0, GX_IDENTITY);
@@ -64,17 +39,34 @@ TEST_F(Copy, TexturesDecodedFromMemoryACopyWroteAreDecodedAnew) {
     GXSetNumTexGens(0);
     GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR0A0);
     GXSetTevOp(GX_TEVSTAGE0, GX_PASSCLR);
-  };
+  }
+};
+
+TEST_F(Copy, TextureCopyIsReusedAsATexture) {
+  DrawPattern();
+  Aligned tex(256);
+  CopyTo(tex.data, GX_TF_RGBA8);
+  // Draw it 1:1 at (40, 40) and compare.
+  DrawTexture(tex.data, 40, 40);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x) EXPECT_EQ(Pixel(40 + x, 40 + y), Pixel(8 + x, 8 + y)) << x << "," << y;
+}
+
+// A texture drawn, then a copy into its memory (or beside it), then the texture drawn again with no
+// invalidation of the texture cache between: the copy's pixels show where the copy wrote the
+// texture's memory, the texture's own where it did not; after GXInit nothing decoded is kept.
+TEST_F(Copy, TexturesDecodedFromMemoryACopyWroteAreDecodedAnew) {
+  Aligned tex(512);
   // Texture bytes of one grey (RGBA8: alpha-red pairs, then green-blue pairs).
   for (int i = 0; i < 64; ++i) tex.data[i] = tex.data[256 + i] = 0x80;
-  drawTexture(tex.data, 40, 40);
-  drawTexture(tex.data + 256, 50, 40);
+  DrawTexture(tex.data, 40, 40);
+  DrawTexture(tex.data + 256, 50, 40);
   ASSERT_EQ(Pixel(41, 41) & 0xFFFFFF, 0x808080u);
   ASSERT_EQ(Pixel(51, 41) & 0xFFFFFF, 0x808080u);
   DrawPattern();
   CopyTo(tex.data, GX_TF_RGBA8);
-  drawTexture(tex.data, 40, 50);
-  drawTexture(tex.data + 256, 50, 50);
+  DrawTexture(tex.data, 40, 50);
+  DrawTexture(tex.data + 256, 50, 50);
   for (int y = 0; y < 4; ++y)
     for (int x = 0; x < 4; ++x) {
       EXPECT_EQ(Pixel(40 + x, 50 + y), Pixel(8 + x, 8 + y)) << "the copy's pixels at " << x << "," << y;
@@ -83,7 +75,7 @@ TEST_F(Copy, TexturesDecodedFromMemoryACopyWroteAreDecodedAnew) {
   // The copy's memory holds other bytes now: drawn after GXInit, they show.
   SetUp();
   for (int i = 0; i < 64; ++i) tex.data[i] = 0x40;
-  drawTexture(tex.data, 40, 60);
+  DrawTexture(tex.data, 40, 60);
   EXPECT_EQ(Pixel(41, 61) & 0xFFFFFF, 0x404040u);
 }
 
