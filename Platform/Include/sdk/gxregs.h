@@ -180,8 +180,14 @@ static inline void GXStorePutU24(u8* p, u32 v) {
   p[2] = (u8)v;
 }
 static inline void GXStorePutU32(u8* p, u32 v) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  // The same four bytes in one store (the compiler does not always merge the byte stores).
+  v = __builtin_bswap32(v);
+  __builtin_memcpy(p, &v, 4);
+#else
   p[0] = (u8)(v >> 24);
   p[1] = (u8)(v >> 16);
   p[2] = (u8)(v >> 8);
   p[3] = (u8)v;
+#endif
 }

@@ -639,12 +639,12 @@ u64 RasterTile(const DrawSetup& s, const TriSetup& tri, const float* interp, con
       w.rest[i] = rest[i];
       w.left[i] = left[i];
       w.right[i] = right[i];
+      w.vert[i] = vert[i];
     }
     w.numLeft = numLeft;
     w.numRight = numRight;
     w.rowSkip = rowSkip;
     w.z16 = p.pixelFmt == GX_PF_RGB565_Z16;
-    for (int i = 0; i < 3; ++i) w.vert[i] = vert[i];
     w.dvdx = dvdx;
     w.depthBuf = depthBuf;
     w.colorBuf = colorBuf;

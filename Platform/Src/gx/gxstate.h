@@ -205,17 +205,12 @@ GX_INLINE void Put32(u32 v) {
   }
   PutSlow32(v);
 }
-// Two or three words, each as Put32 writes it (a vertex's coordinates): big-endian, as
-// GXStorePutU32 stores a word, in one store each.
-GX_INLINE void StoreBig32(u8* p, u32 v) {
-  v = __builtin_bswap32(v);
-  memcpy(p, &v, 4);
-}
+// Two or three words, each as Put32 writes it (a vertex's coordinates), with one check for room.
 GX_INLINE void Put32x2(u32 a, u32 b) {
   u8* const p = gPut;
   if (gPutEnd - p >= 8) {
-    StoreBig32(p, a);
-    StoreBig32(p + 4, b);
+    GXStorePutU32(p, a);
+    GXStorePutU32(p + 4, b);
     gPut = p + 8;
     return;
   }
@@ -225,9 +220,9 @@ GX_INLINE void Put32x2(u32 a, u32 b) {
 GX_INLINE void Put32x3(u32 a, u32 b, u32 c) {
   u8* const p = gPut;
   if (gPutEnd - p >= 12) {
-    StoreBig32(p, a);
-    StoreBig32(p + 4, b);
-    StoreBig32(p + 8, c);
+    GXStorePutU32(p, a);
+    GXStorePutU32(p + 4, b);
+    GXStorePutU32(p + 8, c);
     gPut = p + 12;
     return;
   }

@@ -433,6 +433,7 @@ void InvalidateTextureCache() {
 }
 
 void InvalidateTexturesIn(const u8* dest, size_t bytes) {
+  if (bytes == 0) return;  // a copy refused: nothing was written
   Cache& c = C();
   bool dropped = false;
   for (auto it = c.images.begin(); it != c.images.end();) {

@@ -414,6 +414,9 @@ struct BehindDraw {
   u32 xfReg[kXfRegs];
 };
 
+// Vertices are decoded this many at a time and then transformed together (TransformVertices).
+constexpr int kXfRun = 16;
+
 // Decodes, transforms and sets up the primitives first .. end - 1 of a draw of count vertices,
 // perPrim to a primitive (those past the last primitive are read with it).
 void SetUpOwnVertices(const DrawSetup& s, const Loader& l, u32 idxA, u32 idxB, const XfState& xf, int prim,
@@ -425,12 +428,11 @@ void SetUpOwnVertices(const DrawSetup& s, const Loader& l, u32 idxA, u32 idxB, c
   XfPlan plan;
   MakeXfPlan(xf, &plan);
   // Decoded a few at a time, and those transformed together.
-  constexpr int kRun = 16;
-  InVertex in[kRun];
+  InVertex in[kXfRun];
   if (l.directFloats)
     for (InVertex& v : in) DirectDefaults(l, idxA, idxB, &v);
-  for (int i = v0; i < v1; i += kRun) {
-    const int n = std::min(kRun, v1 - i);
+  for (int i = v0; i < v1; i += kXfRun) {
+    const int n = std::min(kXfRun, v1 - i);
     for (int k = 0; k < n; ++k) {
       const u8* const at = data + (size_t)(i + k) * l.size;
       if (l.directFloats) {
@@ -521,11 +523,10 @@ void DrawPrimitive(int prim, int vat, const u8* data, int count) {
       bool blockBad = false;
       XfPlan plan;
       MakeXfPlan(xf, &plan);
-      constexpr int kRun = 16;
       const int end = std::min(count, (b + 1) * block);
-      for (int i = b * block; i < end; i += kRun) {
-        InVertex in[kRun];
-        const int n = std::min(kRun, end - i);
+      for (int i = b * block; i < end; i += kXfRun) {
+        InVertex in[kXfRun];
+        const int n = std::min(kXfRun, end - i);
         for (int k = 0; k < n; ++k)
           DecodeVertex(l, gp.mtxIdxA, gp.mtxIdxB, data + (size_t)(i + k) * l.size, &in[k], &blockBad);
         TransformVertices(plan, in, n, &vs[(size_t)i]);
