@@ -1,6 +1,10 @@
 // Start and shutdown of the region, the leak report, bad frees, out of memory, operator new and
 // delete, and the stop when the C library's allocator would be reached.
 #include <stdio.h>
+#include <string.h>
+#include <sys/single_threaded.h>
+
+#include <utility>
 
 #include "bKernel/kernel.h"
 #include "heap_support.h"
@@ -171,6 +175,106 @@ TEST_F(HeapTest, PointerIntoTheMiddleOfABlockIsRefused) {
   EXPECT_EQ(0, bkIsHeapBlock(a + 64));
   EXPECT_EQ(0u, bkHeapGetBlockSize(a + 64));
 }
+
+// Frees that the free's common case must leave to the full checks, or serve as they would: each
+// made once while the heap has no pool, where bkHeapFree's common case looks first, and once with a
+// pool's slot in use, where every free takes the full checks. The log and the blocks must be the
+// same either way.
+struct FreeCase {
+  const char* name;
+  u8* (*make)();    // builds the blocks over an empty heap and returns the pointer to free
+  const char* log;  // what the free logs, "" for a block it frees
+};
+
+void PrintTo(const FreeCase& c, std::ostream* os) { *os << c.name; }
+
+u8* HeapAlloc(unsigned size) { return (u8*)bkHeapAlloc(size, "File", 0, 0x2001); }
+u8* TopAlloc(unsigned size) {
+  bkHeapSetLargeBlockThreshold(0);
+  u8* p = HeapAlloc(size);
+  bkHeapSetLargeBlockThreshold(0x100000);
+  return p;
+}
+
+// A header written into the data of a block at the heap's top, 256 bytes into it, reaching to the
+// region's end with extra bytes more; the pointer after it is returned.
+u8* ForgedHeader(int offsetSkew, int extra) {
+  u8* data = TopAlloc(1000);
+  _TBHeapBlock* h = (_TBHeapBlock*)(data + 256);
+  u8* end = bHeap.heapBase + bHeap.heapSize;
+  memset(h, 0, sizeof *h);
+  h->offset = (u32)((u8*)h - bHeap.heapBase) + offsetSkew;
+  h->size = (u32)(end - (u8*)h) + extra;
+  h->used = 1;
+  h->marker = BHEAP_BLOCK_MARKER;
+  return (u8*)(h + 1);
+}
+
+struct Outcome {
+  std::string log;
+  std::vector<std::pair<u8*, int>> blocks;  // each block's header and whether it is in use
+  std::string problems;
+};
+
+class HeapFreeCases : public HeapTest, public ::testing::WithParamInterface<FreeCase> {
+ protected:
+  Outcome Free() {
+    u8* p = GetParam().make();
+    testing::internal::CaptureStderr();
+    bkHeapFree(p);
+    Outcome o{testing::internal::GetCapturedStderr(), {}, HeapProblems()};
+    for (const HeaderView& v : AddressList()) o.blocks.push_back({v.addr, v.used});
+    return o;
+  }
+};
+
+TEST_P(HeapFreeCases, CommonCaseDecidesAsTheFullChecks) {
+  // Once the process has started a thread, every free takes the lock and the full checks.
+  if (!__libc_single_threaded) GTEST_SKIP() << "the common case runs only in a process of one thread";
+  const Outcome plain = Free();
+  bShutdownHeap();
+  ASSERT_EQ(1, bInitHeap(base_, kHeapSize));
+  bkHeapEnablePooling(1);
+  static u8 poolMemory[64];
+  ASSERT_NE(nullptr, bHeapCreatePool(sizeof poolMemory, poolMemory));
+  const Outcome checked = Free();
+  EXPECT_EQ("", plain.problems);
+  EXPECT_EQ(checked.log, plain.log);
+  EXPECT_EQ(checked.blocks, plain.blocks);
+  const std::string want = GetParam().log;
+  if (want.empty())
+    EXPECT_EQ("", plain.log);
+  else
+    EXPECT_NE(std::string::npos, plain.log.find(want)) << plain.log;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HeapFreeCases,
+    ::testing::Values(FreeCase{"LowestBlock", [] { return HeapAlloc(100); }, ""},
+                      FreeCase{"ZeroByteBlockAtTheRegionsEnd", [] { return TopAlloc(0); }, ""},
+                      FreeCase{"AlignedBlock",
+                               [] { return (u8*)bkHeapAllocEx(100, "File", 0, 0x2001, "Default", 128); }, ""},
+                      FreeCase{"BelowTheLowestBlocksData",
+                               [] {
+                                 HeapAlloc(100);
+                                 return bHeap.heapBase + 32;
+                               },
+                               "is not a heap block"},
+                      FreeCase{"BlockAlreadyFree",
+                               [] {
+                                 u8* a = HeapAlloc(100);
+                                 HeapAlloc(100);
+                                 bkHeapFree(a);
+                                 return a;
+                               },
+                               "is not in use"},
+                      FreeCase{"HeaderReachingPastTheRegionsEnd", [] { return ForgedHeader(0, 32); },
+                               "is not a heap block"},
+                      FreeCase{"HeaderWithAnotherPlacesOffset", [] { return ForgedHeader(32, 0); },
+                               "is not a heap block"},
+                      FreeCase{"HeaderOfASizeNotAMultipleOf32", [] { return ForgedHeader(0, -16); },
+                               "is not a heap block"}),
+    [](const ::testing::TestParamInfo<FreeCase>& i) { return std::string(i.param.name); });
 
 struct Counted {
   static int alive;

@@ -73,6 +73,23 @@ TEST_F(HeapPoolTest, FreeingMoreThanWasMadeIsLoggedAndIgnored) {
   EXPECT_EQ(1, PoolBlock(pool).used);
 }
 
+// Memory that the caller gives a pool may be a heap block of its own: while the pool holds it, a free
+// of its start is a pool allocation's, which the idle pool refuses, and the block stays in use.
+TEST_F(HeapPoolTest, FreeOfAPoolsMemoryIsThePoolsEvenWhereItIsABlock) {
+  u8* block = (u8*)Alloc(256);
+  _TBHeapPool* pool = bHeapCreatePool(256, block);
+  ASSERT_NE(nullptr, pool);
+  testing::internal::CaptureStderr();
+  bkHeapFree(block);
+  std::string log = testing::internal::GetCapturedStderr();
+  EXPECT_NE(std::string::npos, log.find("pool allocation")) << log;
+  EXPECT_EQ(1, bkIsHeapBlock(block));
+  bkHeapFreePool(pool);
+  EXPECT_EQ(1, bkIsHeapBlock(block));
+  bkHeapFree(block);
+  EXPECT_EQ(1, FreeBlocks());
+}
+
 TEST_F(HeapPoolTest, RequestThatDoesNotFitGoesToTheHeap) {
   _TBHeapPool* pool = ActivePool(256);
   void* a = Alloc(200);

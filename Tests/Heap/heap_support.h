@@ -140,6 +140,8 @@ HEAPTEST_RAW inline std::string HeapProblems() {
   _TBHeapBlock* prev = nullptr;
   for (_TBHeapBlock* f = R(bHeap.freeRoot.typeNext); f != &bHeap.freeRoot; f = R(f->typeNext)) {
     if (f->used) return "a block in the free list is marked used";
+    // What a block in use alone has; an allocation over a free block's own header relies on it.
+    if (f->requested || f->alignment) return "a free block's header keeps a request or an alignment";
     if (R(R(f->typeNext)->typePrev) != f) return "free list links disagree";
     if (prev && prev >= f) return "free list is not in ascending address order";
     prev = f;

@@ -8,6 +8,7 @@
 #include "bKernel/heap.h"
 
 #include <assert.h>
+#include <stddef.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -260,8 +261,10 @@ void IndexReset() {
 // Raises the keys above chunk c to at least size's, from the chunk's own lane up to the first that
 // already is: each lane is at least every lane of its node, so no lane above that one is below the
 // key either. The lanes that keep their keys are not written.
-inline void IndexRaise(u32 c, u32 size) {
+// The chunk's number is widened first, so that each lane's place is one address computation.
+inline void IndexRaise(u32 chunk, u32 size) {
   u16* const bound = bHeapFreeIndex.bound;
+  const uintptr_t c = chunk;
   u16& leaf = bound[kLeafBase + c];
   const u16 key = Key(size);
   if (!KeyBelow(leaf, key)) return;
@@ -334,6 +337,14 @@ inline void MarkChunk(u32 c) {
   word |= (u64)1 << (c & 63);
 }
 
+// Chunk c has no free block any more: its bit, and its word's bit when the word has none left.
+inline void UnmarkChunk(u32 c) {
+  _TBHeapFreeIndex& ix = bHeapFreeIndex;
+  u64& word = ix.chunkBits[c >> 6];
+  word &= ~((u64)1 << (c & 63));
+  if (!word) ix.wordBits[c >> 12] &= ~((u64)1 << ((c >> 6) & 63));
+}
+
 // The free block at addr joins its chunk (the free list holds it, or is about to, in order).
 inline void ChunkLink(u32 addr, u32 c) {
   _TBHeapFreeIndex& ix = bHeapFreeIndex;
@@ -357,9 +368,7 @@ BHEAP_INTERNAL inline void ChunkUnlink(const _TBHeapBlock* b, const _TBHeapBlock
     return;
   }
   first = 0;
-  u64& word = ix.chunkBits[c >> 6];
-  word &= ~((u64)1 << (c & 63));
-  if (!word) ix.wordBits[c >> 12] &= ~((u64)1 << ((c >> 6) & 63));
+  UnmarkChunk(c);
 }
 
 // The lowest chunk above c that has a free block, or -1.
@@ -601,23 +610,26 @@ BHEAP_HOT void MoveFree(_TBHeapBlock* from, _TBHeapBlock* to, u32 size, _TBHeapB
   Set(typePrev->typeNext, to);
   Set(next->prev, to);
   Set(prev->next, to);
-  IndexFreeMoved<false>(from, to, typeNext, fromOffset, toOffset, size, true);
+  IndexFreeMoved<true>(from, to, typeNext, fromOffset, toOffset, size, true);
 }
 
 // The block b, just freed, absorbs its free successor s and takes s's place in the free list and the
 // index. b's own header is whole and leads back to its predecessor already, so only the fields that
 // change are written: no copy of s, no store to the predecessor.
 BHEAP_HOT void AbsorbSuccessorFreed(_TBHeapBlock* b, _TBHeapBlock* s) {
-  _TBHeapBlock* const typeNext = Get(s->typeNext);
-  _TBHeapBlock* const typePrev = Get(s->typePrev);
+  // The two free-list links side by side, copied as one word.
+  static_assert(offsetof(_TBHeapBlock, typePrev) == offsetof(_TBHeapBlock, typeNext) + 4, "links side by side");
+  u64 links;
+  memcpy(&links, &s->typeNext, sizeof links);
+  _TBHeapBlock* const typeNext = Node((u32)links);
+  _TBHeapBlock* const typePrev = Node((u32)(links >> 32));
   _TBHeapBlock* const next = Get(s->next);
   const u32 fromOffset = s->offset, toOffset = b->offset;
   const u32 size = b->size + s->size;
   b->size = size;
   b->requested = 0;
   b->alignment = 0;
-  Set(b->typeNext, typeNext);
-  Set(b->typePrev, typePrev);
+  memcpy(&b->typeNext, &links, sizeof links);
   Set(typeNext->typePrev, b);
   Set(typePrev->typeNext, b);
   // With only the two blocks, next is b itself: the merged block becomes its own neighbour both ways.
@@ -728,6 +740,40 @@ BHEAP_HOT _TBHeapBlock* UnalignedBlockInUse(const void* ptr) {
   const u32 size = b->size;
   if (b->marker != BHEAP_BLOCK_MARKER || (((u32)at | size) & 31)) return nullptr;
   if (b->offset != (u32)at - kHeaderSize || size - kHeaderSize > heapSize - (u32)at || !b->used) return nullptr;
+  return b;
+}
+
+// What the common cases of bkHeapAlloc and bkHeapFree need of the heap's state, each in one word, so
+// that one test stands for several. The free's window: from lo, the region's first data byte, span
+// addresses up to the region's end, while the heap runs and has no pools; span is 0 otherwise, so
+// that every pointer then takes FreeEx's steps, and one compare checks the state and the pointer's
+// range. allocClosed is 0 while the heap runs and no pool is active; otherwise an allocation takes
+// the steps that look at the heap's state one by one.
+struct CommonCaseGates {
+  uintptr_t lo;
+  u64 span;
+  int allocClosed;
+};
+CommonCaseGates gGates = {0, 0, 1};
+
+// Puts the gates right after the region, its size, the pools' slots or the active pool have changed.
+void GatesUpdate() {
+  const bool running = bHeap.heapSize != 0;
+  gGates.lo = (uintptr_t)bHeap.heapBase + kHeaderSize;
+  gGates.span = running && bHeap.maxHeapPools == 0 ? (u64)(u32)bHeap.heapSize - kHeaderSize + 1 : 0;
+  gGates.allocClosed = !running || bHeap.currPool != nullptr;
+}
+
+// UnalignedBlockInUse while the window is open, its state and range checks made by the window: the
+// same blocks, NULL for anything else. rel, the pointer's distance from the window's start, is the
+// header's offset from the heap's base, and the header's end lies no further from the region's end.
+BHEAP_HOT _TBHeapBlock* WindowBlockInUse(const void* ptr) {
+  const u64 rel = (uintptr_t)ptr - gGates.lo, span = gGates.span;
+  if (rel >= span) return nullptr;
+  _TBHeapBlock* const b = (_TBHeapBlock*)((uintptr_t)ptr - kHeaderSize);
+  const u32 size = b->size;
+  if (b->marker != BHEAP_BLOCK_MARKER || (((u32)rel | size) & 31)) return nullptr;
+  if (b->offset != (u32)rel || (u64)(u32)(size - kHeaderSize) + rel >= span || !b->used) return nullptr;
   return b;
 }
 
@@ -856,11 +902,9 @@ BHEAP_HOT _TBHeapBlock* TakeIndexedBlock(u32 need) {
   return taken;
 }
 
-// Whether a request of rounded bytes is searched for from the top.
-BHEAP_HOT bool FromTop(u64 rounded) {
-  const u32 threshold = bHeap.largeMemoryBlockThreshold;
-  return threshold == 0 || rounded >= threshold;
-}
+// Whether a request of rounded bytes is searched for from the top: at or above the threshold, so
+// every request with threshold 0.
+BHEAP_HOT bool FromTop(u64 rounded) { return rounded >= bHeap.largeMemoryBlockThreshold; }
 
 // The statistics of a block of size bytes going into use.
 BHEAP_HOT void CountInUse(u32 size) {
@@ -870,31 +914,38 @@ BHEAP_HOT void CountInUse(u32 size) {
   if (bHeap.totalAllocated > bHeap.peakTotalAllocated) bHeap.peakTotalAllocated = bHeap.totalAllocated;
 }
 
-// The size and tag of a block that AllocFromEnd puts into use, and the statistics.
-template <typename Group>
+// The size and tag of a block that AllocFromEnd puts into use, and the statistics. With overFree, b
+// is the free block's own header, whose alignment is 0 and whose marker is set already, as in every
+// free block's header.
+template <bool overFree, typename Group>
 BHEAP_HOT void TagFromEnd(_TBHeapBlock* b, u32 need, u32 requested, Group group, unsigned short flags) {
   b->size = need;
   b->used = 1;
   b->flags = flags;
   Set(b->group, group());
   b->requested = requested;
-  b->alignment = 0;
-  b->marker = BHEAP_BLOCK_MARKER;
+  if (!overFree) {
+    b->alignment = 0;
+    b->marker = BHEAP_BLOCK_MARKER;
+  }
   CountInUse(need);
   HeapUnpoison((u8*)b + kHeaderSize, requested);
 }
 
 // From the bottom, the rest of the lowest free block split where the rest lies in a later chunk than
 // the block: no other free block lies in the block's chunk (the block reaches past its end), so that
-// chunk empties, its key left high for a search to correct, and the rest is the lowest free block of
-// its own chunk, whose key takes the rest's. The same index as TakeFoundBlock's move of the rest.
-// Returns the block's data, so that the caller can jump to it as its last step.
-__attribute__((noinline)) BHEAP_INTERNAL void* IndexSplitAcross(_TBHeapBlock* end, _TBHeapBlock* rest,
-                                                                _TBHeapBlock* typeNext, u32 restOffset,
+// chunk empties, its key left high for a search to correct, and the rest, the lowest free block of
+// all, is the lowest of its own chunk, whose key takes the rest's. The same index as TakeFoundBlock's
+// move of the rest. Returns the block's data, so that the caller can jump to it as its last step.
+__attribute__((noinline)) BHEAP_INTERNAL void* IndexSplitAcross(u32 offset, _TBHeapBlock* end, u32 need,
                                                                 u32 restSize) {
-  const u32 c = restOffset >> bHeapFreeIndex.chunkShift;
-  ChunkUnlink(end, typeNext);
-  ChunkLink(Addr(rest), c);
+  _TBHeapFreeIndex& ix = bHeapFreeIndex;
+  const u32 shift = ix.chunkShift, from = offset >> shift, c = (offset + need) >> shift;
+  ix.first[from] = 0;
+  UnmarkChunk(from);
+  u32& first = ix.first[c];
+  if (!first) MarkChunk(c);
+  first = Addr(end) + need;
   IndexRaise(c, restSize);
   return (u8*)end + kHeaderSize;
 }
@@ -926,13 +977,13 @@ BHEAP_HOT void* AllocFromEnd(_TBHeapBlock* end, u32 need, u32 requested, Group g
     b->pad[3] = 0;
     Set(after->prev, b);
     Set(end->next, b);
-    TagFromEnd(b, need, requested, group, flags);
+    TagFromEnd<false>(b, need, requested, group, flags);
     Unlock(held);
     return data;
   }
   // From the bottom the tag comes first: what the request brought is then done with, and the rest's
   // header has the registers to itself.
-  TagFromEnd(b, need, requested, group, flags);
+  TagFromEnd<true>(b, need, requested, group, flags);
   _TBHeapBlock* const head = &bHeap.freeRoot;
   _TBHeapBlock* const rest = (_TBHeapBlock*)((u8*)end + need);
   _TBHeapBlock* const typeNext = Get(end->typeNext);
@@ -948,8 +999,8 @@ BHEAP_HOT void* AllocFromEnd(_TBHeapBlock* end, u32 need, u32 requested, Group g
     // The lowest free block of all is its chunk's lowest.
     bHeapFreeIndex.first[offset >> bHeapFreeIndex.chunkShift] = Addr(rest);
   } else {
-    if (!held) return IndexSplitAcross(end, rest, typeNext, offset + need, size - need);
-    IndexSplitAcross(end, rest, typeNext, offset + need, size - need);
+    if (!held) return IndexSplitAcross(offset, end, need, size - need);
+    IndexSplitAcross(offset, end, need, size - need);
   }
   Unlock(held);
   return data;
@@ -1213,6 +1264,7 @@ BHEAP_INTERNAL void bkHeapReset() {
   bHeap.currPool = nullptr;
   bHeap.disabledPool = nullptr;
   memset(bHeap.heapPools, 0, sizeof bHeap.heapPools);
+  GatesUpdate();
   Unlock(held);
 }
 
@@ -1249,6 +1301,7 @@ void bShutdownHeap() {
   bHeap.disabledPool = nullptr;
   bHeap.maxHeapPools = 0;
   bHeap.rootBlock = nullptr;
+  GatesUpdate();
   // The region was cut from the arena and the rest given to the OS heap whether or not the caller
   // named the base, so both are given back either way.
   bSpecificHeapShutdown(region);
@@ -1345,9 +1398,10 @@ __attribute__((noinline, cold)) void* AllocWithoutHeap(void* caller) { SystemAll
 // bkHeapAlloc's steps other than its common case, each out of line with at most six arguments, so that
 // the common case jumps to them and keeps to the registers that a call may clobber: one that
 // AllocFromEnd serves, and one that it cannot serve (without the lock, an active pool or an
-// alignment: the caller has seen to those).
+// alignment: the caller has seen to those). The request's size and flags come first and fourth, where
+// bkHeapAlloc has them, so that its jump moves nothing.
 template <bool fromTop>
-__attribute__((noinline)) BHEAP_INTERNAL void* AllocFromEndUnlocked(_TBHeapBlock* end, u32 need, unsigned int size,
+__attribute__((noinline)) BHEAP_INTERNAL void* AllocFromEndUnlocked(unsigned int size, _TBHeapBlock* end, u32 need,
                                                                     u32 flags) {
   return AllocFromEnd<fromTop>(end, need, size, CurrentGroup(), (unsigned short)flags, false);
 }
@@ -1366,23 +1420,33 @@ __attribute__((noinline)) BHEAP_INTERNAL void* AllocSearchUnlocked(unsigned int 
   return AllocSearch(size, file, line, (unsigned short)flags, false, CurrentGroup()(), 0);
 }
 
+// bkHeapAlloc while its gate is closed: the heap's state looked at step by step, caller being
+// bkHeapAlloc's own.
+__attribute__((noinline)) BHEAP_INTERNAL void* AllocClosed(unsigned int size, const char* file, int line, u32 flags,
+                                                           void* caller) {
+  if (HeapNotServing()) return AllocWithoutHeap(caller);
+  if (LockNeeded()) return AllocLocked(size, file, line, (unsigned short)flags, CurrentGroup()(), 0);
+  return AllocSearchUnlocked(size, file, line, flags);
+}
+
 }  // namespace
 
 void* bkHeapAlloc(unsigned int size, const char* file, int line, unsigned short flags) {
-  if (HeapNotServing()) return AllocWithoutHeap(__builtin_return_address(0));
+  // A heap that is down, forced to the system's allocator or has an active pool: one test for them all.
+  if (__builtin_expect(gGates.allocClosed | bHeap.forceUseSystemHeap, 0))
+    return AllocClosed(size, file, line, flags, __builtin_return_address(0));
   if (LockNeeded()) return AllocLocked(size, file, line, flags, CurrentGroup()(), 0);
-  if (__builtin_expect(bHeap.currPool != nullptr, 0)) return AllocSearchUnlocked(size, file, line, flags);
   // Only which step serves the request is worked out here (as AllocEx does), from the free list's end
   // block on the search's side.
   const u64 rounded = Round32(size), need = rounded + kHeaderSize;
   _TBHeapBlock* const head = &bHeap.freeRoot;
   if (FromTop(rounded)) {
     _TBHeapBlock* const end = Get(head->typePrev);
-    if (FitsEnd(end, need)) return AllocFromEndUnlocked<true>(end, (u32)need, size, flags);
+    if (FitsEnd(end, need)) return AllocFromEndUnlocked<true>(size, end, (u32)need, flags);
     return AllocBesideEndUnlocked<true>(size, file, line, flags);
   }
   _TBHeapBlock* const end = Get(head->typeNext);
-  if (FitsEnd(end, need)) return AllocFromEndUnlocked<false>(end, (u32)need, size, flags);
+  if (FitsEnd(end, need)) return AllocFromEndUnlocked<false>(size, end, (u32)need, flags);
   return AllocBesideEndUnlocked<false>(size, file, line, flags);
 }
 
@@ -1456,10 +1520,8 @@ __attribute__((noinline)) BHEAP_INTERNAL void FreeUnlocked(void* ptr, void* call
 void bkHeapFree(void* ptr) {
   if (LockNeeded()) return FreeLocked(ptr, __builtin_return_address(0));
   // The common case in line, the rest out of it, so that the common case saves no registers: the
-  // same steps as FreeEx takes for an unaligned block in use while no pool exists.
-  if (__builtin_expect(bHeap.heapSize == 0 || bHeap.maxHeapPools != 0, 0))
-    return FreeUnlocked(ptr, __builtin_return_address(0));
-  if (_TBHeapBlock* b = UnalignedBlockInUse(ptr)) return BlockFreeLocked(b);
+  // same steps as FreeEx takes for an unaligned block in use while the heap runs and no pool exists.
+  if (_TBHeapBlock* b = WindowBlockInUse(ptr)) return BlockFreeLocked(b);
   if (ptr) FreeUnlocked(ptr, __builtin_return_address(0));
 }
 
@@ -1607,11 +1669,13 @@ int bkHeapEnablePooling(int enable) {
     bHeap.disabledPool = bHeap.currPool;
     bHeap.currPool = nullptr;
     bHeap.enablePooling = 0;
+    GatesUpdate();
     return 1;
   }
   if (bHeap.disabledPool) {
     bHeap.currPool = bHeap.disabledPool;
     bHeap.disabledPool = nullptr;
+    GatesUpdate();
   }
   bHeap.enablePooling = 1;
   return 1;
@@ -1646,6 +1710,7 @@ _TBHeapPool* bHeapCreatePool(unsigned int size, void* memPtr) {
     pool->debug = (char)bHeap.debugHeapPools;
     pool->overflowBytes = 0;
     if (slot + 1 > bHeap.maxHeapPools) bHeap.maxHeapPools = slot + 1;
+    GatesUpdate();
     PoolPoisonFree(pool);
   }
   Unlock(held);
@@ -1658,6 +1723,7 @@ _TBHeapPool* bkHeapActivatePool(_TBHeapPool* pool) {
   _TBHeapPool* previous = bHeap.currPool;
   if (previous && previous != pool) bkHeapDeactivatePool(previous, 0);
   bHeap.currPool = pool;
+  GatesUpdate();
   Unlock(held);
   return previous;
 }
@@ -1676,6 +1742,7 @@ void bkHeapDeactivatePool(_TBHeapPool* pool, int finalise) {
     }
   }
   bHeap.currPool = nullptr;
+  GatesUpdate();
   Unlock(held);
 }
 
@@ -1687,6 +1754,7 @@ void bkHeapFreePool(_TBHeapPool* pool) {
   // A pool that is still selected would hand out memory that is no longer its own.
   if (bHeap.currPool == pool) bHeap.currPool = nullptr;
   if (bHeap.disabledPool == pool) bHeap.disabledPool = nullptr;
+  GatesUpdate();
   memset(pool, 0, sizeof *pool);
   if (heapMemory) bkHeapFree(mem);
   Unlock(held);
