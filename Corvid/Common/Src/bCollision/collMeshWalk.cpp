@@ -1895,7 +1895,7 @@ static bool StillLineGrandWalk(const _TBCollisionMesh* mesh, _TBSegmentWalk* wal
     const _TBCollisionMeshInstance* inst = (const _TBCollisionMeshInstance*)mesh;
     if (inst->noofNodeInfo > 0 && inst->nodeInfo) return false;
   }
-  const MeshCache* cache = MeshCacheFind(mesh);
+  const MeshCache* cache = MeshCacheFindAgain(mesh);
   if (!cache || !cache->grand || !FiniteSegment(walk, length2)) return false;
   _TBCollisionAABox narrow;
   const _TBCollisionAABox* bounds;
