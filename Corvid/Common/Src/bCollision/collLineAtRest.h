@@ -37,11 +37,14 @@ inline void CrossingPoint(float* P, const _TBCollisionLine* a, float as, float a
 #if defined(__SSE2__)
   const __m128 sum = _mm_add_ps(_mm_mul_ps(_mm_set1_ps(ae), _mm_loadu_ps(a->start)),
                                 _mm_mul_ps(_mm_set1_ps(as), _mm_loadu_ps(a->end)));
-  _mm_storeu_ps(P, _mm_div_ps(sum, _mm_set1_ps(as + ae)));
+  // w = 1 set in the register, so that the point is one store, which the face test's load of it right
+  // after takes straight from the store (a load that spans a store of w after it would wait for both).
+  const __m128 xyz = _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1));
+  _mm_storeu_ps(P, _mm_or_ps(_mm_and_ps(_mm_div_ps(sum, _mm_set1_ps(as + ae)), xyz), _mm_set_ps(1.0f, 0.0f, 0.0f, 0.0f)));
 #else
   for (int k = 0; k < 3; k++) P[k] = (ae * a->start[k] + as * a->end[k]) / (as + ae);
-#endif
   P[3] = 1.0f;
+#endif
 }
 
 /// OnTriangleFace for the crossing point, by the same sums: a point off the face across the first
