@@ -15,11 +15,23 @@
 
 namespace bcol {
 
+#if defined(__SSE2__)
+/// x, y and z of a point, 0 in the fourth lane, by a load each: a caller's point written a field at a
+/// time, just before, is taken straight from those stores, where a four-float load spanning them would
+/// wait until they were all written.
+inline __m128 PointByFields(const float* p) {
+  const __m128 x = _mm_load_ss(p), y = _mm_load_ss(p + 1), z = _mm_load_ss(p + 2);
+  return _mm_movelh_ps(_mm_unpacklo_ps(x, y), z);
+}
+#endif
+
 /// bcLineGetStaticBounds: the box of the segment's ends, w = 1.
 inline void LineBoundsAtRest(const _TBCollisionLine* line, _TBCollisionAABox* bounds) {
 #if defined(__SSE2__)
-  // The end where it lies beyond the start, else the start (NaN in the end leaves the start).
-  const __m128 s = _mm_loadu_ps(line->start), e = _mm_loadu_ps(line->end);
+  // The end where it lies beyond the start, else the start (NaN in the end leaves the start). The
+  // ends are the caller's, read a field at a time (the first reads of a segment that may just have
+  // been written).
+  const __m128 s = PointByFields(line->start), e = PointByFields(line->end);
   const __m128 w = _mm_set_ps(1.0f, 0.0f, 0.0f, 0.0f);
   const __m128 xyz = _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1));
   _mm_storeu_ps(bounds->min, _mm_or_ps(_mm_and_ps(_mm_min_ps(e, s), xyz), w));

@@ -1287,8 +1287,9 @@ void bSegmentWalkInit(_TBSegmentWalk* walk, const _TBCollisionMesh* mesh) {
   // The x, y and z of a four-float load; the fourth lane (w, or what follows a corner in the mesh's
   // header) counts as 0.
   const __m128 xyz = _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1));
-  const __m128 start = _mm_and_ps(_mm_loadu_ps(line->start), xyz);
-  const __m128 end = _mm_and_ps(_mm_loadu_ps(line->end), xyz);
+  // (The caller's ends, a field at a time: see PointByFields.)
+  const __m128 start = PointByFields(line->start);
+  const __m128 end = PointByFields(line->end);
   {
     // dir = end - start, and inv = 1 / dir where dir is not 0, three axes at a time.
     const __m128 dir = _mm_sub_ps(end, start);
