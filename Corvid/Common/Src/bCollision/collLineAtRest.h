@@ -15,11 +15,23 @@
 
 namespace bcol {
 
+#if defined(__SSE2__)
+/// x, y and z of a point, 0 in the fourth lane, by a load each: a caller's point written a field at a
+/// time, just before, is taken straight from those stores, where a four-float load spanning them would
+/// wait until they were all written.
+inline __m128 PointByFields(const float* p) {
+  const __m128 x = _mm_load_ss(p), y = _mm_load_ss(p + 1), z = _mm_load_ss(p + 2);
+  return _mm_movelh_ps(_mm_unpacklo_ps(x, y), z);
+}
+#endif
+
 /// bcLineGetStaticBounds: the box of the segment's ends, w = 1.
 inline void LineBoundsAtRest(const _TBCollisionLine* line, _TBCollisionAABox* bounds) {
 #if defined(__SSE2__)
-  // The end where it lies beyond the start, else the start (NaN in the end leaves the start).
-  const __m128 s = _mm_loadu_ps(line->start), e = _mm_loadu_ps(line->end);
+  // The end where it lies beyond the start, else the start (NaN in the end leaves the start). The
+  // ends are the caller's, read a field at a time (the first reads of a segment that may just have
+  // been written).
+  const __m128 s = PointByFields(line->start), e = PointByFields(line->end);
   const __m128 w = _mm_set_ps(1.0f, 0.0f, 0.0f, 0.0f);
   const __m128 xyz = _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1));
   _mm_storeu_ps(bounds->min, _mm_or_ps(_mm_and_ps(_mm_min_ps(e, s), xyz), w));
@@ -37,11 +49,14 @@ inline void CrossingPoint(float* P, const _TBCollisionLine* a, float as, float a
 #if defined(__SSE2__)
   const __m128 sum = _mm_add_ps(_mm_mul_ps(_mm_set1_ps(ae), _mm_loadu_ps(a->start)),
                                 _mm_mul_ps(_mm_set1_ps(as), _mm_loadu_ps(a->end)));
-  _mm_storeu_ps(P, _mm_div_ps(sum, _mm_set1_ps(as + ae)));
+  // w = 1 set in the register, so that the point is one store, which the face test's load of it right
+  // after takes straight from the store (a load that spans a store of w after it would wait for both).
+  const __m128 xyz = _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1));
+  _mm_storeu_ps(P, _mm_or_ps(_mm_and_ps(_mm_div_ps(sum, _mm_set1_ps(as + ae)), xyz), _mm_set_ps(1.0f, 0.0f, 0.0f, 0.0f)));
 #else
   for (int k = 0; k < 3; k++) P[k] = (ae * a->start[k] + as * a->end[k]) / (as + ae);
-#endif
   P[3] = 1.0f;
+#endif
 }
 
 /// OnTriangleFace for the crossing point, by the same sums: a point off the face across the first

@@ -42,23 +42,6 @@ inline u32 KeyOf(const _TBCollisionMesh* mesh) { return mesh->nodes.raw(); }
 inline unsigned int Home(u32 key) { return (unsigned int)((key >> 2) * 2654435761u) >> 20; }
 static_assert(kSlots == 1u << 12, "Home gives 12 bits");
 
-/// memcmp(a, b, 12) == 0, for two three-float fields each followed by at least four bytes more of its
-/// structure (read, and passed over), without the call where SSE2 is there.
-inline bool SameBytes12(const float* a, const float* b) {
-#if defined(__SSE2__)
-  const __m128i same = _mm_cmpeq_epi8(_mm_loadu_si128((const __m128i*)a), _mm_loadu_si128((const __m128i*)b));
-  return (_mm_movemask_epi8(same) & 0xFFF) == 0xFFF;
-#else
-  return memcmp(a, b, 12) == 0;
-#endif
-}
-
-static_assert(offsetof(MeshCache, min) + 16 <= sizeof(MeshCache) &&
-                  offsetof(MeshCache, max) + 16 <= sizeof(MeshCache) &&
-                  offsetof(_TBCollisionMesh, min) + 16 <= sizeof(_TBCollisionMesh) &&
-                  offsetof(_TBCollisionMesh, max) + 16 <= sizeof(_TBCollisionMesh),
-              "each corner is followed by four bytes more of its structure");
-
 /// The slot holding key, or -1.
 int SlotOf(u32 key) {
   unsigned int at = Home(key);

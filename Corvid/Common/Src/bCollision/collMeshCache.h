@@ -5,8 +5,13 @@
 // the mesh's node array (which its instances share) and goes when the mesh is deleted; a mesh without
 // one (the heap had no room to spare) is walked by decoding each node as before, with the same records.
 #pragma once
+#include <stddef.h>
 #include <stdint.h>
 #include <string.h>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "bCollision/collMesh.h"
 #include "bCollision/collision.h"
@@ -265,12 +270,29 @@ void MeshCacheFree(const _TBCollisionMesh* mesh);
 const MeshCache* MeshCacheFind(const _TBCollisionMesh* mesh);
 /// The copy MeshCacheFind found last (NULL once a copy is freed).
 extern const MeshCache* gMeshCacheLast;
+/// memcmp(a, b, 12) == 0, for two three-float fields each followed by at least four bytes more of its
+/// structure (read, and passed over), without the call where SSE2 is there.
+inline bool SameBytes12(const float* a, const float* b) {
+#if defined(__SSE2__)
+  const __m128i same = _mm_cmpeq_epi8(_mm_loadu_si128((const __m128i*)a), _mm_loadu_si128((const __m128i*)b));
+  return (_mm_movemask_epi8(same) & 0xFFF) == 0xFFF;
+#else
+  return memcmp(a, b, 12) == 0;
+#endif
+}
+
+static_assert(offsetof(MeshCache, min) + 16 <= sizeof(MeshCache) &&
+                  offsetof(MeshCache, max) + 16 <= sizeof(MeshCache) &&
+                  offsetof(_TBCollisionMesh, min) + 16 <= sizeof(_TBCollisionMesh) &&
+                  offsetof(_TBCollisionMesh, max) + 16 <= sizeof(_TBCollisionMesh),
+              "each corner is followed by four bytes more of its structure");
+
 /// MeshCacheFind for a box tree or cell grid, taken in place where the copy found last was made for
 /// this very header (a mesh walked again and again), with the same answer.
 inline const MeshCache* MeshCacheFindAgain(const _TBCollisionMesh* mesh) {
   const MeshCache* last = gMeshCacheLast;
   if (last && last->mesh == mesh && (uint32_t)(uintptr_t)last->nodes == mesh->nodes.raw() &&
-      memcmp(last->min, mesh->min, sizeof(last->min)) == 0 && memcmp(last->max, mesh->max, sizeof(last->max)) == 0)
+      SameBytes12(last->min, mesh->min) && SameBytes12(last->max, mesh->max))
     return last;
   return MeshCacheFind(mesh);
 }

@@ -925,13 +925,15 @@ struct GrandJudge {
 inline bool FiniteSegment(const _TBSegmentWalk* w, float length2) {
   const __m128 sign = _mm_set1_ps(-0.0f), inf = _mm_set1_ps(INFINITY);
   auto finite = [&](__m128 v) { return _mm_cmplt_ps(_mm_andnot_ps(sign, v), inf); };
-  // start, dir, inv and slack follow each other: three loads cover the ten of them.
+  // start, dir, inv and slack follow each other: the loads of start and of inv cover them but dir's y
+  // and z, which the squared length being finite tells finite (as it does each of dir's). (Those two
+  // loads are the ones bSegmentWalkInit's stores hand on whole.)
   static_assert(offsetof(_TBSegmentWalk, slack) == offsetof(_TBSegmentWalk, start) + 9 * sizeof(float),
                 "the segment's fields follow each other");
-  const __m128 a = _mm_and_ps(finite(_mm_loadu_ps(w->start)), finite(_mm_loadu_ps(w->start + 4)));
-  const __m128 b = _mm_and_ps(finite(_mm_loadu_ps(w->start + 6)), finite(_mm_loadu_ps(w->parms.objectBounds.min)));
-  const __m128 c = _mm_and_ps(finite(_mm_loadu_ps(w->parms.objectBounds.max)), finite(_mm_set1_ps(length2)));
-  return _mm_movemask_ps(_mm_and_ps(_mm_and_ps(a, b), c)) == 15;
+  const __m128 a = _mm_and_ps(finite(_mm_loadu_ps(w->start)), finite(_mm_loadu_ps(w->inv)));
+  const __m128 b =
+      _mm_and_ps(finite(_mm_loadu_ps(w->parms.objectBounds.min)), finite(_mm_loadu_ps(w->parms.objectBounds.max)));
+  return _mm_movemask_ps(_mm_and_ps(_mm_and_ps(a, b), finite(_mm_set1_ps(length2)))) == 15;
 }
 
 /// Bit i set when lane i of a grand row is kept by the segment walk: for each lane the sums and
@@ -1287,22 +1289,9 @@ void bSegmentWalkInit(_TBSegmentWalk* walk, const _TBCollisionMesh* mesh) {
   // The x, y and z of a four-float load; the fourth lane (w, or what follows a corner in the mesh's
   // header) counts as 0.
   const __m128 xyz = _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1));
-  const __m128 start = _mm_and_ps(_mm_loadu_ps(line->start), xyz);
-  const __m128 end = _mm_and_ps(_mm_loadu_ps(line->end), xyz);
-  {
-    // dir = end - start, and inv = 1 / dir where dir is not 0, three axes at a time.
-    const __m128 dir = _mm_sub_ps(end, start);
-    const __m128 inv = _mm_andnot_ps(_mm_cmpeq_ps(dir, _mm_setzero_ps()), _mm_div_ps(_mm_set1_ps(1.0f), dir));
-    // Four-float stores, each in turn: the fourth lane of each lands on the field that follows, which
-    // the next store (or the slack, set below) then writes.
-    static_assert(offsetof(_TBSegmentWalk, dir) == offsetof(_TBSegmentWalk, start) + 3 * sizeof(float) &&
-                      offsetof(_TBSegmentWalk, inv) == offsetof(_TBSegmentWalk, dir) + 3 * sizeof(float) &&
-                      offsetof(_TBSegmentWalk, slack) == offsetof(_TBSegmentWalk, inv) + 3 * sizeof(float),
-                  "the segment's fields follow each other");
-    _mm_storeu_ps(walk->start, start);
-    _mm_storeu_ps(walk->dir, dir);
-    _mm_storeu_ps(walk->inv, inv);
-  }
+  // (The caller's ends, a field at a time: see PointByFields.)
+  const __m128 start = PointByFields(line->start);
+  const __m128 end = PointByFields(line->end);
   // The largest magnitude of the ends and the mesh's corners, and 1 (a NaN passed over).
   const __m128 sign = _mm_set1_ps(-0.0f);
   __m128 most = _mm_set1_ps(1.0f);
@@ -1314,7 +1303,25 @@ void bSegmentWalkInit(_TBSegmentWalk* walk, const _TBCollisionMesh* mesh) {
   widen(_mm_and_ps(_mm_loadu_ps(mesh->max), xyz));
   most = _mm_max_ps(most, _mm_shuffle_ps(most, most, _MM_SHUFFLE(1, 0, 3, 2)));
   most = _mm_max_ps(most, _mm_shuffle_ps(most, most, _MM_SHUFFLE(2, 3, 0, 1)));
-  const float size = _mm_cvtss_f32(most);
+  {
+    // dir = end - start, and inv = 1 / dir where dir is not 0, three axes at a time.
+    const __m128 dir = _mm_sub_ps(end, start);
+    const __m128 inv = _mm_andnot_ps(_mm_cmpeq_ps(dir, _mm_setzero_ps()), _mm_div_ps(_mm_set1_ps(1.0f), dir));
+    // Far beyond the rounding of the crossing point, of the decoded node boxes and of the clipping.
+    const __m128 slack = _mm_mul_ps(_mm_set1_ps(1e-4f), most);
+    // Four-float stores of the fields, which follow each other: dir first, then start with dir's x in
+    // its fourth lane, then inv with the slack in its fourth, so that the walks' four-float loads of
+    // start and of inv right after each lie within the last store to reach their bytes, which the load
+    // then takes straight from the store.
+    static_assert(offsetof(_TBSegmentWalk, dir) == offsetof(_TBSegmentWalk, start) + 3 * sizeof(float) &&
+                      offsetof(_TBSegmentWalk, inv) == offsetof(_TBSegmentWalk, dir) + 3 * sizeof(float) &&
+                      offsetof(_TBSegmentWalk, slack) == offsetof(_TBSegmentWalk, inv) + 3 * sizeof(float),
+                  "the segment's fields follow each other");
+    const __m128 w = _mm_castsi128_ps(_mm_set_epi32(-1, 0, 0, 0));
+    _mm_storeu_ps(walk->dir, dir);
+    _mm_storeu_ps(walk->start, _mm_or_ps(start, _mm_and_ps(_mm_shuffle_ps(dir, dir, _MM_SHUFFLE(0, 0, 0, 0)), w)));
+    _mm_storeu_ps(walk->inv, _mm_or_ps(_mm_and_ps(inv, xyz), _mm_and_ps(slack, w)));
+  }
 #else
   for (int k = 0; k < 3; k++) {
     walk->start[k] = line->start[k];
@@ -1328,9 +1335,9 @@ void bSegmentWalkInit(_TBSegmentWalk* walk, const _TBCollisionMesh* mesh) {
     for (float v : m)
       if (v > size) size = v;
   }
-#endif
   // Far beyond the rounding of the crossing point, of the decoded node boxes and of the clipping.
   walk->slack = 1e-4f * size;
+#endif
 }
 
 int bSegmentRejectsBox(const _TBCollisionAABox* box, _TBCollisionParameters* parms) {
@@ -1351,7 +1358,8 @@ static void StartCells(const GridAxes& grid, const _TBSegmentWalk* walk, float t
     // The sums below an axis at a time, lane by lane: every lane takes the same operations in the same
     // order, so each value is the one the axis's own sums give. The fourth lane is no axis (its res - 1
     // is 0) and gives no step.
-    const __m128 start = _mm_loadu_ps(walk->start), dir = _mm_loadu_ps(walk->dir), inv = _mm_loadu_ps(walk->inv);
+    // (dir a field at a time, as bSegmentWalkInit's stores hand it on; start and inv whole.)
+    const __m128 start = _mm_loadu_ps(walk->start), dir = PointByFields(walk->dir), inv = _mm_loadu_ps(walk->inv);
     const __m128 zero = _mm_setzero_ps();
     // SegmentPoint at t0, and FloorCell of its place in the grid.
     const __m128 p = _mm_add_ps(start, _mm_mul_ps(dir, _mm_set1_ps(t0)));
@@ -1705,16 +1713,18 @@ inline bool NarrowBounds(const MeshCache* cache, const _TBSegmentWalk* w, _TBCol
   if (!ClipSegmentBox(w, cache->reachMin, cache->reachMax, w->slack + w->slack * kRowSlackWidening, &t0, &t1))
     return false;
   const _TBCollisionAABox& ob = w->parms.objectBounds;
-  const __m128 start = _mm_loadu_ps(w->start), dir = _mm_loadu_ps(w->dir);
+  // (dir a field at a time, as bSegmentWalkInit's stores hand it on; start whole.)
+  const __m128 start = _mm_loadu_ps(w->start), dir = PointByFields(w->dir);
   const __m128 a = _mm_add_ps(start, _mm_mul_ps(dir, _mm_set1_ps(t0)));
   const __m128 b = _mm_add_ps(start, _mm_mul_ps(dir, _mm_set1_ps(t1)));
   const __m128 widen = _mm_set1_ps(cache->reachMost + 2.0f * w->slack);
   const __m128 lo = _mm_sub_ps(_mm_min_ps(a, b), widen), hi = _mm_add_ps(_mm_max_ps(a, b), widen);
-  // max(ob.min, lo) and min(ob.max, hi), the bounds' own fourth lanes kept.
-  _mm_storeu_ps(nb->min, _mm_max_ps(lo, _mm_loadu_ps(ob.min)));
-  _mm_storeu_ps(nb->max, _mm_min_ps(hi, _mm_loadu_ps(ob.max)));
-  nb->min[3] = ob.min[3];
-  nb->max[3] = ob.max[3];
+  // max(ob.min, lo) and min(ob.max, hi), the bounds' own fourth lanes kept (each corner one store, which
+  // the loads of it right after take straight from the store).
+  const __m128 xyz = _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1));
+  const __m128 obMin = _mm_loadu_ps(ob.min), obMax = _mm_loadu_ps(ob.max);
+  _mm_storeu_ps(nb->min, _mm_or_ps(_mm_and_ps(_mm_max_ps(lo, obMin), xyz), _mm_andnot_ps(xyz, obMin)));
+  _mm_storeu_ps(nb->max, _mm_or_ps(_mm_and_ps(_mm_min_ps(hi, obMax), xyz), _mm_andnot_ps(xyz, obMax)));
   return true;
 }
 
@@ -1895,7 +1905,7 @@ static bool StillLineGrandWalk(const _TBCollisionMesh* mesh, _TBSegmentWalk* wal
     const _TBCollisionMeshInstance* inst = (const _TBCollisionMeshInstance*)mesh;
     if (inst->noofNodeInfo > 0 && inst->nodeInfo) return false;
   }
-  const MeshCache* cache = MeshCacheFind(mesh);
+  const MeshCache* cache = MeshCacheFindAgain(mesh);
   if (!cache || !cache->grand || !FiniteSegment(walk, length2)) return false;
   _TBCollisionAABox narrow;
   const _TBCollisionAABox* bounds;
