@@ -1,6 +1,7 @@
 // Block sizes, search direction, splitting, coalescing, alignment and groups.
 #include <algorithm>
 #include <ostream>
+#include <random>
 
 #include "heap_support.h"
 
@@ -376,6 +377,61 @@ TEST_P(HeapFreeInsert, LoneFreedBlockJoinsTheFreeListInAddressOrder) {
   // The next lone block freed below the first finds its place too.
   bkHeapFree(p[kTarget - 3 - c.below]);
   EXPECT_EQ("", HeapProblems());
+}
+
+// The lanes of the free-space index's tree, and a free's neighbours, read without tripping the
+// poisoning of the headers.
+HEAPTEST_RAW std::vector<u16> IndexLanes() {
+  return std::vector<u16>(bHeapFreeIndex.bound, bHeapFreeIndex.bound + BHEAP_INDEX_BOUNDS);
+}
+
+struct FreeNeighbours {
+  _TBHeapBlock *block, *pred;
+  bool predFree, succFree;
+};
+
+HEAPTEST_RAW FreeNeighbours NeighboursOf(void* data) {
+  _TBHeapBlock* b = GetBlockHeader(data);
+  _TBHeapBlock* pred = R(b->prev);
+  _TBHeapBlock* succ = R(b->next);
+  return {b, pred, b != bHeap.rootBlock && !pred->used, succ != bHeap.rootBlock && !succ->used};
+}
+
+HEAPTEST_RAW u32 SizeOf(const _TBHeapBlock* b) { return b->size; }
+
+// A free changes the index's lanes in one way only, in each of its cases (alone, absorbed by the
+// free block below, absorbing the one above, or both) and for blocks from either end: the lanes
+// above the chunk of the free block it leaves rise to that block's key where they are below it, and
+// no other lane changes, so that what a search later finds and corrects is the same however the
+// raise is made.
+TEST_F(HeapTest, FreeRaisesOnlyTheLanesAboveItsFreeBlocksChunk) {
+  std::mt19937 rng(7);
+  std::uniform_int_distribution<unsigned> size(16, 1500);
+  std::vector<void*> live;
+  int cases[4] = {};
+  for (int step = 0; step < 6000; ++step) {
+    if (live.size() < 150 && (live.empty() || rng() % 2)) {
+      bkHeapSetLargeBlockThreshold(rng() % 2 ? 0 : 0x100000);
+      if (void* p = Alloc(size(rng))) live.push_back(p);
+      continue;
+    }
+    const size_t i = rng() % live.size();
+    void* p = live[i];
+    live[i] = live.back();
+    live.pop_back();
+    const FreeNeighbours n = NeighboursOf(p);
+    std::vector<u16> expected = IndexLanes();
+    bkHeapFree(p);
+    const _TBHeapBlock* kept = n.predFree ? n.pred : n.block;
+    const u32 c = (u32)(((const u8*)kept - HeapBase()) >> bHeapFreeIndex.chunkShift);
+    const u16 key = bkHeapIndexKey(SizeOf(kept));
+    for (u32 lane : {kIndexLeafBase + c, 3 * BHEAP_INDEX_LANES + (c >> 4), BHEAP_INDEX_LANES + (c >> 8), c >> 12})
+      if ((s16)expected[lane] < (s16)key) expected[lane] = key;
+    ASSERT_EQ(expected, IndexLanes()) << "free " << step;
+    ++cases[2 * n.predFree + n.succFree];
+  }
+  for (int k : cases) EXPECT_GT(k, 0);
+  for (void* p : live) bkHeapFree(p);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, HeapFreeInsert,

@@ -279,6 +279,31 @@ inline void IndexRaise(u32 chunk, u32 size) {
   if (KeyBelow(top, key)) top = key;
 }
 
+// IndexRaise for a block that a free has just put in or grown: the same lanes, but the lane of the
+// chunk's node above takes the larger key by a select and is written whether or not it changes.
+// Whether it rises is as good as random after a free of a random size, and the size comes late,
+// from the header of the block freed or of its free neighbour, so a branch on it costs more when
+// mispredicted than the store does. A lane that already covers the key is written with its own key;
+// the lane above it, which is no smaller, then keeps its own too. The chunk's own lane keeps its
+// branch: after frees of one size it nearly always covers the key already, and a store there at
+// every free costs those frees more than the branch does.
+inline void IndexRaiseFreed(u32 chunk, u32 size) {
+  u16* const bound = bHeapFreeIndex.bound;
+  const uintptr_t c = chunk;
+  u16& leaf = bound[kLeafBase + c];
+  const u16 key = Key(size);
+  if (!KeyBelow(leaf, key)) return;
+  leaf = key;
+  u16& mid = bound[kLevelBase[2] + (c >> 4)];
+  const u16 midKey = mid;
+  mid = KeyBelow(midKey, key) ? key : midKey;
+  u16& upper = bound[kLevelBase[1] + (c >> 8)];
+  if (!KeyBelow(upper, key)) return;
+  upper = key;
+  u16& top = bound[c >> 12];
+  if (KeyBelow(top, key)) top = key;
+}
+
 // Level k's lane e (0 < k) has changed: the lanes above it take the largest of their nodes, up to the
 // first that keeps its key.
 void IndexLowerFrom(u32 k, u32 e) {
@@ -668,7 +693,7 @@ BHEAP_INTERNAL void FreeListInsert(_TBHeapBlock* b) {
   Set(b->typeNext, succ);
   Set(below->typeNext, b);
   Set(succ->typePrev, b);
-  IndexRaise(c, b->size);
+  IndexRaiseFreed(c, b->size);
   ++bHeap.blocksFree;
 }
 
@@ -1073,7 +1098,7 @@ BHEAP_HOT void BlockFreeLocked(_TBHeapBlock* b) {
     if (succFree) return FreeBetween(pred, b, succ);
     pred->size += b->size;
     AddrUnlink(b);
-    IndexRaise(ChunkOf(pred), pred->size);
+    IndexRaiseFreed(ChunkOf(pred), pred->size);
   } else if (succFree) {
     FreeIntoSuccessor(b, succ);
   } else {
