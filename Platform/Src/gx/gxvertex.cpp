@@ -416,6 +416,7 @@ struct BehindDraw {
 
 // Vertices are decoded this many at a time and then transformed together (TransformVertices).
 constexpr int kXfRun = 16;
+static_assert(kXfRun % 4 == 0, "a run of vertices holds whole quads");
 
 // Decodes, transforms and sets up the primitives first .. end - 1 of a draw of count vertices,
 // perPrim to a primitive (those past the last primitive are read with it).
@@ -427,6 +428,11 @@ void SetUpOwnVertices(const DrawSetup& s, const Loader& l, u32 idxA, u32 idxB, c
   vs.resize((size_t)(v1 - v0));
   XfPlan plan;
   MakeXfPlan(xf, &plan);
+  // Quads that may be found to draw nothing (QuadHidden) are drawn one by one as soon as their
+  // corners are transformed, and one that draws nothing is passed over once its corners' positions
+  // are known, without its colours and coordinates: a vertex's transform changes nothing but the
+  // vertex.
+  const bool quadByQuad = (prim == GX_QUADS || prim == GX_QUADS2) && plan.fourAtOnce && QuadsMayHide(s);
   // Decoded a few at a time, and those transformed together.
   InVertex in[kXfRun];
   if (l.directFloats)
@@ -441,9 +447,26 @@ void SetUpOwnVertices(const DrawSetup& s, const Loader& l, u32 idxA, u32 idxB, c
         DecodeVertex(l, idxA, idxB, at, &in[k], bad);
       }
     }
-    TransformVertices(plan, in, n, &vs[(size_t)(i - v0)]);
+    Vertex* const out = &vs[(size_t)(i - v0)];
+    if (!quadByQuad) {
+      TransformVertices(plan, in, n, out);
+      continue;
+    }
+    // The runs start at quads (kXfRun is a multiple of four); vertices past the last quad are
+    // not drawn.
+    for (int k = 0; k + 4 <= n; k += 4) {
+      Vertex* const q = out + k;
+      XfFour four;
+      if (!TransformFourPositions(plan, in + k, l.directFloats, q, &four)) {
+        TransformVertices(plan, in + k, 4, q);
+      } else {
+        if (QuadHidden(s, q[0], q[1], q[2], q[3])) continue;
+        TransformFourRest(plan, in + k, four, q);
+      }
+      DrawQuad(s, q[0], q[1], q[2], q[3]);
+    }
   }
-  Assemble(s, prim, vs.data(), 0, end - first);
+  if (!quadByQuad) Assemble(s, prim, vs.data(), 0, end - first);
 }
 
 bool Indexed(const Loader& l) {
