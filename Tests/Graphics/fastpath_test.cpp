@@ -418,6 +418,31 @@ TEST_F(FastPaths, QuadsAtTheDepthOfWhatIsDrawnDrawAsTheGeneralPathDoes) {
   }
 }
 
+// Quads each over one 8 x 8 block of the frame (the rasteriser keeps a record of each block's
+// farthest depth), behind what is drawn there but for one pixel of the block made farther, at each
+// place in a block in turn: the quad must draw that pixel, wherever it lies.
+TEST_F(FastPaths, OneFartherPixelOfABlockShowsWhereverItLies) {
+  auto scene = [this] {
+    GXSetZCompLoc(GX_TRUE);
+    ScreenProjection();
+    constexpr int kBlock = 8, kAcross = 16;
+    const int x0 = (kX0 + kBlock - 1) / kBlock * kBlock, y0 = (kY0 + kBlock - 1) / kBlock * kBlock;
+    static_assert(kBlock * kBlock % kAcross == 0, "the blocks make whole rows");
+    const int down = kBlock * kBlock / kAcross;
+    GXSetZMode(GX_TRUE, GX_ALWAYS, GX_TRUE);
+    TexRect((f32)x0, (f32)y0, (f32)(x0 + kBlock * kAcross), (f32)(y0 + kBlock * down), {200, 90, 40, 255}, 1, 1, 0.3f);
+    for (int i = 0; i < kBlock * kBlock; ++i)
+      GXPokeZ((u16)(x0 + i % kAcross * kBlock + i % kBlock), (u16)(y0 + i / kAcross * kBlock + i / kBlock), 0xFFFFFF);
+    GXSetZMode(GX_TRUE, GX_LEQUAL, GX_TRUE);
+    for (int i = 0; i < kBlock * kBlock; ++i) {
+      const f32 x = (f32)(x0 + i % kAcross * kBlock), y = (f32)(y0 + i / kAcross * kBlock);
+      TexRect(x, y, x + kBlock, y + kBlock, {40, 210, 120, 255}, 1, 1, 0.6f);
+    }
+    GXDrawDone();
+  };
+  ExpectAsGeneral([] {}, Draw([] {}, true, 1, scene), scene);
+}
+
 // Triangles of one colour each, every channel 0 or 255 (the ends where the stage and the blending
 // take a colour of 255 as 256), over rows of every length: modulated, blended by their alpha, and
 // written as they are.

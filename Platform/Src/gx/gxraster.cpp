@@ -4,6 +4,7 @@
 // perspective correction; depth is interpolated linearly in screen space.
 #include "gxhot.h"
 #include <emmintrin.h>
+#include <immintrin.h>
 #include <math.h>
 #include <sched.h>
 #include <stddef.h>
@@ -221,15 +222,58 @@ static_assert(kEfbW % kZBlock == 0 && kEfbH % kZBlock == 0, "the blocks tile the
 u32 gZFar[kZBlocksY * kZBlocksX];
 bool gZKnown[kZBlocksY * kZBlocksX];  // all unknown at first
 
-// The farthest depth of block (bx, by), worked out when it is not known.
+// The farthest of the 8 x 8 depths of a block, its rows kEfbW apart from d on: the rows' vectors
+// combined in pairs, then pairs of pairs, rather than one after another. Depths are 24-bit, so
+// signed comparisons order them.
+GX_INLINE __m128i Max4(__m128i a, __m128i b) {
+  const __m128i aAbove = _mm_cmpgt_epi32(a, b);
+  return _mm_or_si128(_mm_and_si128(aAbove, a), _mm_andnot_si128(aAbove, b));
+}
+u32 BlockFarBase(const u32* d) {
+  static_assert(kZBlock == 8, "a block's row is two vectors of four");
+  __m128i v[8];
+  for (int y = 0; y < 8; ++y)
+    v[y] = Max4(_mm_loadu_si128((const __m128i*)(d + (size_t)y * kEfbW)),
+                _mm_loadu_si128((const __m128i*)(d + (size_t)y * kEfbW + 4)));
+  __m128i m = Max4(Max4(Max4(v[0], v[1]), Max4(v[2], v[3])), Max4(Max4(v[4], v[5]), Max4(v[6], v[7])));
+  m = Max4(m, _mm_shuffle_epi32(m, _MM_SHUFFLE(1, 0, 3, 2)));
+  m = Max4(m, _mm_shuffle_epi32(m, _MM_SHUFFLE(2, 3, 0, 1)));
+  return (u32)_mm_cvtsi128_si32(m);
+}
+
+}  // namespace
+
+#if QF_GX_X86
+QF_WIDE_BEGIN
+namespace {
+// BlockFarBase with 256-bit vectors, a row to each.
+u32 BlockFarWide(const u32* d) {
+  __m256i v[8];
+  for (int y = 0; y < 8; ++y) v[y] = _mm256_loadu_si256((const __m256i*)(d + (size_t)y * kEfbW));
+  const __m256i m8 = _mm256_max_epu32(_mm256_max_epu32(_mm256_max_epu32(v[0], v[1]), _mm256_max_epu32(v[2], v[3])),
+                                      _mm256_max_epu32(_mm256_max_epu32(v[4], v[5]), _mm256_max_epu32(v[6], v[7])));
+  __m128i m = _mm_max_epu32(_mm256_castsi256_si128(m8), _mm256_extracti128_si256(m8, 1));
+  m = _mm_max_epu32(m, _mm_shuffle_epi32(m, _MM_SHUFFLE(1, 0, 3, 2)));
+  m = _mm_max_epu32(m, _mm_shuffle_epi32(m, _MM_SHUFFLE(2, 3, 0, 1)));
+  return (u32)_mm_cvtsi128_si32(m);
+}
+}  // namespace
+QF_WIDE_END
+#endif
+
+namespace {
+
+// The farthest depth of block (bx, by), worked out when it is not known (by the widest vectors the
+// processor has, the pixel path's choice).
 GX_INLINE int ZFar(const u32* depth, int bx, int by) {
   const int b = by * kZBlocksX + bx;
   if (!gZKnown[b]) {
-    u32 far = 0;
-    const u32* d = depth + (size_t)by * kZBlock * kEfbW + (size_t)bx * kZBlock;
-    for (int y = 0; y < kZBlock; ++y, d += kEfbW)
-      for (int x = 0; x < kZBlock; ++x) far = std::max(far, d[x]);
-    gZFar[b] = far;
+    const u32* const d = depth + (size_t)by * kZBlock * kEfbW + (size_t)bx * kZBlock;
+#if QF_GX_X86
+    gZFar[b] = PixelsUseAvx2() ? BlockFarWide(d) : BlockFarBase(d);
+#else
+    gZFar[b] = BlockFarBase(d);
+#endif
     gZKnown[b] = true;
   }
   return (int)gZFar[b];
