@@ -296,8 +296,11 @@ void DirectDefaults(const Loader& l, u32 idxA, u32 idxB, InVertex* v) {
 }
 
 // DecodeVertex for such a loader, into a vertex that holds its DirectDefaults: the same values.
-GX_INLINE void DecodeDirect(const Loader& l, const u8* p, InVertex* v) {
+// In two parts, the position first (it leads the vertex), then the rest (DecodeDirectRest).
+GX_INLINE void DecodeDirectPosition(const Loader& l, const u8* p, InVertex* v) {
   for (int k = 0; k < l.pos.comps; ++k) v->pos[k] = AsFloat(Rd32(p + 4 * k));
+}
+GX_INLINE void DecodeDirectRest(const Loader& l, const u8* p, InVertex* v) {
   p += l.pos.directSize;
   if (v->hasNrm) {
     for (int k = 0; k < 3; ++k) v->nrm[k] = AsFloat(Rd32(p + 4 * k)) * 1.0f;  // as the unit scale of floats
@@ -315,6 +318,10 @@ GX_INLINE void DecodeDirect(const Loader& l, const u8* p, InVertex* v) {
     for (int k = 0; k < a.comps; ++k) v->tex[i][k] = AsFloat(Rd32(p + 4 * k));
     p += a.directSize;
   }
+}
+GX_INLINE void DecodeDirect(const Loader& l, const u8* p, InVertex* v) {
+  DecodeDirectPosition(l, p, v);
+  DecodeDirectRest(l, p, v);
 }
 
 // The primitives a draw of count vertices makes: quads, triangles, lines or points.
@@ -433,18 +440,20 @@ void SetUpOwnVertices(const DrawSetup& s, const Loader& l, u32 idxA, u32 idxB, c
   // are known, without its colours and coordinates: a vertex's transform changes nothing but the
   // vertex.
   const bool quadByQuad = (prim == GX_QUADS || prim == GX_QUADS2) && plan.fourAtOnce && QuadsMayHide(s);
-  // Decoded a few at a time, and those transformed together.
+  // Decoded a few at a time, and those transformed together; the direct vertices of quads drawn
+  // one by one are decoded a quad at a time, their positions first.
+  const bool quadPositionsFirst = quadByQuad && l.directFloats;
   InVertex in[kXfRun];
   if (l.directFloats)
     for (InVertex& v : in) DirectDefaults(l, idxA, idxB, &v);
   for (int i = v0; i < v1; i += kXfRun) {
     const int n = std::min(kXfRun, v1 - i);
-    for (int k = 0; k < n; ++k) {
-      const u8* const at = data + (size_t)(i + k) * l.size;
+    const u8* const run = data + (size_t)i * l.size;
+    for (int k = 0; k < n && !quadPositionsFirst; ++k) {
       if (l.directFloats) {
-        DecodeDirect(l, at, &in[k]);
+        DecodeDirect(l, run + (size_t)k * l.size, &in[k]);
       } else {
-        DecodeVertex(l, idxA, idxB, at, &in[k], bad);
+        DecodeVertex(l, idxA, idxB, run + (size_t)k * l.size, &in[k], bad);
       }
     }
     Vertex* const out = &vs[(size_t)(i - v0)];
@@ -456,11 +465,17 @@ void SetUpOwnVertices(const DrawSetup& s, const Loader& l, u32 idxA, u32 idxB, c
     // not drawn.
     for (int k = 0; k + 4 <= n; k += 4) {
       Vertex* const q = out + k;
+      auto decodeRest = [&] {
+        for (int j = k; j < k + 4 && quadPositionsFirst; ++j) DecodeDirectRest(l, run + (size_t)j * l.size, &in[j]);
+      };
+      for (int j = k; j < k + 4 && quadPositionsFirst; ++j) DecodeDirectPosition(l, run + (size_t)j * l.size, &in[j]);
       XfFour four;
       if (!TransformFourPositions(plan, in + k, l.directFloats, q, &four)) {
+        decodeRest();
         TransformVertices(plan, in + k, 4, q);
       } else {
         if (QuadHidden(s, q[0], q[1], q[2], q[3])) continue;
+        decodeRest();
         TransformFourRest(plan, in + k, four, q);
       }
       DrawQuad(s, q[0], q[1], q[2], q[3]);
