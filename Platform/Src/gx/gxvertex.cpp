@@ -31,6 +31,9 @@ struct Loader {
   // Every attribute in the stream, positions, normals and coordinates as floats, no matrix
   // indices: the usual format, read by DecodeDirect.
   bool directFloats = false;
+  // The texture coordinates the vertices have, in order.
+  int numTex = 0;
+  int texList[8] = {};
 };
 
 int CompSize(int type) { return type == GX_U8 || type == GX_S8 ? 1 : type == GX_U16 || type == GX_S16 ? 2 : 4; }
@@ -110,6 +113,8 @@ Loader MakeLoader(u32 vcdLo, u32 vcdHi, const u32 vat[3]) {
                    (l.clr[0].kind == GX_NONE || l.clr[0].kind == GX_DIRECT) &&
                    (l.clr[1].kind == GX_NONE || l.clr[1].kind == GX_DIRECT);
   for (int i = 0; i < 8; ++i) l.directFloats = l.directFloats && !l.texIdx[i] && floats(l.tex[i]);
+  for (int i = 0; i < 8; ++i)
+    if (l.tex[i].kind != GX_NONE) l.texList[l.numTex++] = i;
   return l;
 }
 
@@ -312,9 +317,9 @@ GX_INLINE void DecodeDirectRest(const Loader& l, const u8* p, InVertex* v) {
       p += l.clr[c].directSize;
     }
   }
-  for (int i = 0; i < 8; ++i) {
+  for (int u = 0; u < l.numTex; ++u) {
+    const int i = l.texList[u];
     const AttrDesc& a = l.tex[i];
-    if (a.kind == GX_NONE) continue;
     for (int k = 0; k < a.comps; ++k) v->tex[i][k] = AsFloat(Rd32(p + 4 * k));
     p += a.directSize;
   }
