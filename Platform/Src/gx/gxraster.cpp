@@ -90,6 +90,22 @@ bool Inside(const Vertex& v) {
   return in;
 }
 
+// Inside of each of four vertices, one in each lane, with the same sums and comparisons: whether
+// all four are inside.
+GX_INLINE bool InsideAll(const Vertex& a, const Vertex& b, const Vertex& c, const Vertex& d) {
+  __m128 x = _mm_loadu_ps(a.clip), y = _mm_loadu_ps(b.clip), z = _mm_loadu_ps(c.clip), w = _mm_loadu_ps(d.clip);
+  _MM_TRANSPOSE4_PS(x, y, z, w);
+  const __m128 zero = _mm_setzero_ps(), gw = _mm_mul_ps(_mm_set1_ps(kGuard), w);
+  __m128 out = _mm_cmplt_ps(_mm_add_ps(z, w), zero);
+  out = _mm_or_ps(out, _mm_cmplt_ps(_mm_xor_ps(z, _mm_set1_ps(-0.0f)), zero));
+  out = _mm_or_ps(out, _mm_cmplt_ps(_mm_add_ps(gw, x), zero));
+  out = _mm_or_ps(out, _mm_cmplt_ps(_mm_sub_ps(gw, x), zero));
+  out = _mm_or_ps(out, _mm_cmplt_ps(_mm_add_ps(gw, y), zero));
+  out = _mm_or_ps(out, _mm_cmplt_ps(_mm_sub_ps(gw, y), zero));
+  out = _mm_or_ps(out, _mm_cmplt_ps(_mm_sub_ps(w, _mm_set1_ps(1e-6f)), zero));
+  return _mm_movemask_ps(out) == 0;
+}
+
 // ToScreen's position, depth and 1/w alone.
 GX_INLINE void ScreenPosition(const RasterSetup& r, const Vertex& v, ScreenVertex* s) {
   const float iw = 1.0f / v.clip[3];
@@ -381,8 +397,8 @@ struct TriCorners {
 // The first part of a screen triangle's set-up, all the test of hidden triangles reads (HiddenIn):
 // false when it has no area or no pixel within the scissor; else t's box, steps along a row, its
 // barycentric steps along a row and its vertices' depths, and in k what SetUpEdges needs.
-GX_INLINE bool SetUpBox(const RasterSetup& r, const ScreenVertex* v0, const ScreenVertex* v1, const ScreenVertex* v2,
-              TriSetup* t, TriCorners* k) {
+GX_INLINE bool SetUpBox(const RasterSetup& r, const ScreenVertex* v0, const ScreenVertex* v1,
+                        const ScreenVertex* v2, TriSetup* t, TriCorners* k) {
   long long X0 = Fix(v0->x), Y0 = Fix(v0->y);
   long long X1 = Fix(v1->x), Y1 = Fix(v1->y);
   long long X2 = Fix(v2->x), Y2 = Fix(v2->y);
@@ -1228,7 +1244,7 @@ void DrawTriangle(const DrawSetup& s, const Vertex& a, const Vertex& b, const Ve
 
 void DrawQuad(const DrawSetup& s, const Vertex& a, const Vertex& b, const Vertex& c, const Vertex& d) {
   const RasterSetup& r = s.raster;
-  if (!(Inside(a) && Inside(b) && Inside(c) && Inside(d))) {
+  if (!InsideAll(a, b, c, d)) {
     DrawTriangle(s, a, b, c);
     DrawTriangle(s, a, c, d);
     return;
@@ -1259,7 +1275,7 @@ __attribute__((noinline)) bool QuadBehind(const DrawSetup& s, const Vertex& a, c
   const PixelSetup& p = s.pixel;
   const RasterSetup& r = s.raster;
   // What DrawQuad does with the quad, up to the test of each triangle it would draw (Emit).
-  if (!(Inside(a) && Inside(b) && Inside(c) && Inside(d))) return false;
+  if (!InsideAll(a, b, c, d)) return false;
   if (r.cull == GX_CULL_ALL) return true;
   ScreenVertex sv[4];
   sv[0].x = first.x, sv[0].y = first.y, sv[0].z = first.z, sv[0].iw = first.iw;
