@@ -428,7 +428,51 @@ struct BehindDraw {
 
 // Vertices are decoded this many at a time and then transformed together (TransformVertices).
 constexpr int kXfRun = 16;
-static_assert(kXfRun % 4 == 0, "a run of vertices holds whole quads");
+
+// The quads first .. end - 1 of a draw of vertices all in the stream whose quads may be found to
+// draw nothing (QuadHidden), into vs (the block's vertices): the corners' positions are decoded and
+// transformed and each quad tested before any colour or coordinate is worked out, then the rest of
+// the quads that draw are decoded and transformed, and those drawn in order. A quad behind every
+// depth held when the draw starts is behind them still when its turn comes, as the less or
+// less-equal test lets only nearer depths be written; a vertex's transform changes nothing but the
+// vertex.
+void SetUpOwnQuads(const DrawSetup& s, const Loader& l, u32 idxA, u32 idxB, const XfPlan& plan, const u8* data,
+                   int first, int end, std::vector<Vertex>& vs) {
+  const int quads = end - first;
+  const size_t quadBytes = 4 * l.size;
+  const u8* const start = data + (size_t)first * quadBytes;
+  // Each quad's view positions, and what is left of it: 0 nothing (it draws nothing), 1 its
+  // colours and coordinates, 2 its drawing alone (transformed vertex by vertex).
+  static thread_local std::vector<XfFour> fours;
+  static thread_local std::vector<u8> left;
+  fours.resize((size_t)quads);
+  left.resize((size_t)quads);
+  InVertex in[4];
+  for (InVertex& v : in) DirectDefaults(l, idxA, idxB, &v);
+  for (int q = 0; q < quads; ++q) {
+    const u8* const at = start + (size_t)q * quadBytes;
+    Vertex* const out = &vs[4 * (size_t)q];
+    for (int j = 0; j < 4; ++j) DecodeDirectPosition(l, at + (size_t)j * l.size, &in[j]);
+    if (!TransformFourPositions(plan, in, true, out, &fours[(size_t)q])) {
+      for (int j = 0; j < 4; ++j) DecodeDirectRest(l, at + (size_t)j * l.size, &in[j]);
+      TransformVertices(plan, in, 4, out);
+      left[(size_t)q] = 2;
+      continue;
+    }
+    left[(size_t)q] = QuadHidden(s, out[0], out[1], out[2], out[3]) ? 0 : 1;
+  }
+  for (int q = 0; q < quads; ++q) {
+    if (left[(size_t)q] != 1) continue;
+    const u8* const at = start + (size_t)q * quadBytes;
+    for (int j = 0; j < 4; ++j) DecodeDirect(l, at + (size_t)j * l.size, &in[j]);
+    TransformFourRest(plan, in, fours[(size_t)q], &vs[4 * (size_t)q]);
+  }
+  for (int q = 0; q < quads; ++q) {
+    if (left[(size_t)q] == 0) continue;
+    const Vertex* const v = &vs[4 * (size_t)q];
+    DrawQuad(s, v[0], v[1], v[2], v[3]);
+  }
+}
 
 // Decodes, transforms and sets up the primitives first .. end - 1 of a draw of count vertices,
 // perPrim to a primitive (those past the last primitive are read with it).
@@ -440,53 +484,27 @@ void SetUpOwnVertices(const DrawSetup& s, const Loader& l, u32 idxA, u32 idxB, c
   vs.resize((size_t)(v1 - v0));
   XfPlan plan;
   MakeXfPlan(xf, &plan);
-  // Quads that may be found to draw nothing (QuadHidden) are drawn one by one as soon as their
-  // corners are transformed, and one that draws nothing is passed over once its corners' positions
-  // are known, without its colours and coordinates: a vertex's transform changes nothing but the
-  // vertex.
-  const bool quadByQuad = (prim == GX_QUADS || prim == GX_QUADS2) && plan.fourAtOnce && QuadsMayHide(s);
-  // Decoded a few at a time, and those transformed together; the direct vertices of quads drawn
-  // one by one are decoded a quad at a time, their positions first.
-  const bool quadPositionsFirst = quadByQuad && l.directFloats;
+  if ((prim == GX_QUADS || prim == GX_QUADS2) && l.directFloats && plan.fourAtOnce && QuadsMayHide(s)) {
+    SetUpOwnQuads(s, l, idxA, idxB, plan, data, first, end, vs);
+    return;
+  }
+  // Decoded a few at a time, and those transformed together.
   InVertex in[kXfRun];
   if (l.directFloats)
     for (InVertex& v : in) DirectDefaults(l, idxA, idxB, &v);
   for (int i = v0; i < v1; i += kXfRun) {
     const int n = std::min(kXfRun, v1 - i);
-    const u8* const run = data + (size_t)i * l.size;
-    for (int k = 0; k < n && !quadPositionsFirst; ++k) {
+    for (int k = 0; k < n; ++k) {
+      const u8* const at = data + (size_t)(i + k) * l.size;
       if (l.directFloats) {
-        DecodeDirect(l, run + (size_t)k * l.size, &in[k]);
+        DecodeDirect(l, at, &in[k]);
       } else {
-        DecodeVertex(l, idxA, idxB, run + (size_t)k * l.size, &in[k], bad);
+        DecodeVertex(l, idxA, idxB, at, &in[k], bad);
       }
     }
-    Vertex* const out = &vs[(size_t)(i - v0)];
-    if (!quadByQuad) {
-      TransformVertices(plan, in, n, out);
-      continue;
-    }
-    // The runs start at quads (kXfRun is a multiple of four); vertices past the last quad are
-    // not drawn.
-    for (int k = 0; k + 4 <= n; k += 4) {
-      Vertex* const q = out + k;
-      auto decodeRest = [&] {
-        for (int j = k; j < k + 4 && quadPositionsFirst; ++j) DecodeDirectRest(l, run + (size_t)j * l.size, &in[j]);
-      };
-      for (int j = k; j < k + 4 && quadPositionsFirst; ++j) DecodeDirectPosition(l, run + (size_t)j * l.size, &in[j]);
-      XfFour four;
-      if (!TransformFourPositions(plan, in + k, l.directFloats, q, &four)) {
-        decodeRest();
-        TransformVertices(plan, in + k, 4, q);
-      } else {
-        if (QuadHidden(s, q[0], q[1], q[2], q[3])) continue;
-        decodeRest();
-        TransformFourRest(plan, in + k, four, q);
-      }
-      DrawQuad(s, q[0], q[1], q[2], q[3]);
-    }
+    TransformVertices(plan, in, n, &vs[(size_t)(i - v0)]);
   }
-  if (!quadByQuad) Assemble(s, prim, vs.data(), 0, end - first);
+  Assemble(s, prim, vs.data(), 0, end - first);
 }
 
 bool Indexed(const Loader& l) {
