@@ -449,6 +449,11 @@ void SetUpOwnQuads(const DrawSetup& s, const Loader& l, u32 idxA, u32 idxB, cons
   left.resize((size_t)quads);
   InVertex in[4];
   for (InVertex& v : in) DirectDefaults(l, idxA, idxB, &v);
+  // The test costs a depth read, mostly for nothing in a draw that is drawn whole: after a run of
+  // kTrials tested quads that all draw, only every kTrials-th quad is tested, until one draws
+  // nothing again.
+  constexpr int kTrials = 16;
+  int drawing = 0;
   for (int q = 0; q < quads; ++q) {
     const u8* const at = start + (size_t)q * quadBytes;
     Vertex* const out = &vs[4 * (size_t)q];
@@ -459,7 +464,10 @@ void SetUpOwnQuads(const DrawSetup& s, const Loader& l, u32 idxA, u32 idxB, cons
       left[(size_t)q] = 2;
       continue;
     }
-    left[(size_t)q] = QuadHidden(s, out[0], out[1], out[2], out[3]) ? 0 : 1;
+    const bool tested = drawing < kTrials || q % kTrials == 0;
+    const bool hidden = tested && QuadHidden(s, out[0], out[1], out[2], out[3]);
+    drawing = hidden ? 0 : drawing + (tested ? 1 : 0);
+    left[(size_t)q] = hidden ? 0 : 1;
   }
   for (int q = 0; q < quads; ++q) {
     if (left[(size_t)q] != 1) continue;
