@@ -2,8 +2,11 @@
 // modes, alpha compare, texture formats, filters and wraps, fog, depth functions, TEV operations)
 // each drawn by the general paths alone, then by the fast paths at one and at four threads; every
 // pixel's colour and depth must be the same.
+#include <math.h>
+
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "gxtest.h"
 
@@ -358,6 +361,86 @@ TEST_F(FastPaths, TrianglesAtTheDepthOfWhatIsDrawnDrawAsTheGeneralPathDoes) {
     const std::vector<u32> general = Draw(state, true, 1, scene);
     ExpectAsGeneral(state, general, scene, ", function " + std::to_string((int)f));
   }
+}
+
+// Quads a few depth steps behind, at and in front of the background, their corners at depths
+// apart and moved apart (so the two triangles' boxes differ), some over its edge, some wound either
+// way under back-face culling, some with a triangle without pixels or at the nearest depth, some
+// across the near or far plane, drawn with the depth test before the pixels: a quad passed over
+// from its corners' positions must be one that draws nothing, and the triangles it would have
+// drawn are counted all the same.
+TEST_F(FastPaths, QuadsAtTheDepthOfWhatIsDrawnDrawAsTheGeneralPathDoes) {
+  auto scene = [] {
+    GXSetZCompLoc(GX_TRUE);
+    GXSetCullMode(GX_CULL_BACK);
+    Lcg r{23};
+    constexpr int kCount = 160;
+    GXBegin(GX_QUADS, GX_VTXFMT0, 4 * kCount);
+    for (int i = 0; i < kCount; ++i) {
+      // The background lies at 0.6; a float step there is about one step of depth. Some lie well
+      // behind it.
+      const f32 z = 0.6f + (f32)(i % 7 == 0 ? 4000 : i % 24 - 4) / 16777216.0f;
+      const f32 w = 4 + r.Unit() * 40, h = 4 + r.Unit() * 40;
+      const f32 x = kX0 - 30 + r.Unit() * (kX1 - kX0 + 60 - w), y = kY0 - 30 + r.Unit() * (kY1 - kY0 + 60 - h);
+      f32 xs[4] = {x, x + w, x + w - r.Unit() * w / 2, x - r.Unit() * w / 2};
+      f32 ys[4] = {y, y + r.Unit() * h / 2, y + h, y + h};
+      if (i % 17 == 5) {
+        // The first triangle a sliver between pixel centres: no pixel, the second one drawn.
+        xs[0] = floorf(x) + 0.6f, xs[1] = xs[0] + 0.3f, xs[2] = xs[0] + 0.2f;
+      }
+      if (i % 3 == 0) std::swap(xs[1], xs[3]), std::swap(ys[1], ys[3]);  // wound the other way
+      for (int v = 0; v < 4; ++v) {
+        f32 zv = z + (f32)(r.Next() >> 27) / 16777216.0f;
+        if (i % 23 == 7 && v == i % 4) zv = i % 2 ? 1.5f : -0.5f;  // beyond the far or the near plane
+        if (i % 19 == 4 && v == 3) zv = 0.0f;                      // the nearest depth
+        GXPosition3f32(xs[v], ys[v], zv);
+        GXColor4u8((u8)r.Next(), (u8)r.Next(), (u8)r.Next(), (u8)r.Next());
+        GXTexCoord2f32(r.Unit() * 4 - 1, r.Unit() * 4 - 1);
+      }
+    }
+    GXEnd();
+    GXDrawDone();
+  };
+  for (GXCompare f : {GX_LEQUAL, GX_LESS}) {
+    SCOPED_TRACE("function " + std::to_string((int)f));
+    auto state = [f] { GXSetZMode(GX_TRUE, f, GX_TRUE); };
+    const std::vector<u32> general = Draw(state, true, 1, scene);
+    PLGXStats generalStats, fastStats;
+    PLGXGetStats(&generalStats);
+    const std::vector<u32> fast = Draw(state, false, 1, scene);
+    PLGXGetStats(&fastStats);
+    size_t differ = 0;
+    for (size_t j = 0; j < fast.size(); ++j) differ += fast[j] != general[j];
+    EXPECT_EQ(differ, 0u);
+    EXPECT_EQ(fastStats.triangles, generalStats.triangles);
+    EXPECT_EQ(fastStats.pixels, generalStats.pixels);
+    ExpectAsGeneral(state, general, scene);
+  }
+}
+
+// Quads each over one 8 x 8 block of the frame (the rasteriser keeps a record of each block's
+// farthest depth), behind what is drawn there but for one pixel of the block made farther, at each
+// place in a block in turn: the quad must draw that pixel, wherever it lies.
+TEST_F(FastPaths, OneFartherPixelOfABlockShowsWhereverItLies) {
+  auto scene = [this] {
+    GXSetZCompLoc(GX_TRUE);
+    ScreenProjection();
+    constexpr int kBlock = 8, kAcross = 16;
+    const int x0 = (kX0 + kBlock - 1) / kBlock * kBlock, y0 = (kY0 + kBlock - 1) / kBlock * kBlock;
+    static_assert(kBlock * kBlock % kAcross == 0, "the blocks make whole rows");
+    const int down = kBlock * kBlock / kAcross;
+    GXSetZMode(GX_TRUE, GX_ALWAYS, GX_TRUE);
+    TexRect((f32)x0, (f32)y0, (f32)(x0 + kBlock * kAcross), (f32)(y0 + kBlock * down), {200, 90, 40, 255}, 1, 1, 0.3f);
+    for (int i = 0; i < kBlock * kBlock; ++i)
+      GXPokeZ((u16)(x0 + i % kAcross * kBlock + i % kBlock), (u16)(y0 + i / kAcross * kBlock + i / kBlock), 0xFFFFFF);
+    GXSetZMode(GX_TRUE, GX_LEQUAL, GX_TRUE);
+    for (int i = 0; i < kBlock * kBlock; ++i) {
+      const f32 x = (f32)(x0 + i % kAcross * kBlock), y = (f32)(y0 + i / kAcross * kBlock);
+      TexRect(x, y, x + kBlock, y + kBlock, {40, 210, 120, 255}, 1, 1, 0.6f);
+    }
+    GXDrawDone();
+  };
+  ExpectAsGeneral([] {}, Draw([] {}, true, 1, scene), scene);
 }
 
 // Triangles of one colour each, every channel 0 or 255 (the ends where the stage and the blending

@@ -272,6 +272,53 @@ TEST_F(Raster, TrianglesCoverThePixelsWhoseCentresTheyHold) {
   PLGXSetRasterThreads(saved);
 }
 
+// Quads with a corner beyond each clip plane in turn (near, far, each side of the guard band,
+// behind the eye) under a perspective projection draw what their two triangles drawn apart draw.
+TEST_F(Raster, QuadsAcrossEachClipPlaneDrawAsTheirTriangles) {
+  const struct {
+    const char* name;
+    f32 x, y, z;  // the moved corner
+  } cases[] = {
+      {"inside", 1.0f, 1.0f, -3.0f},    {"near", 0.5f, 0.5f, -0.5f},   {"far", 2.0f, 2.0f, -40.0f},
+      {"right", 80.0f, 1.0f, -3.0f},    {"left", -80.0f, 1.0f, -3.0f}, {"top", 1.0f, 80.0f, -3.0f},
+      {"bottom", 1.0f, -80.0f, -3.0f}, {"behind the eye", 0.5f, 0.5f, 2.0f},
+  };
+  auto draw = [](GXPrimitive prim, const f32 (*v)[3]) {
+    const f32 p[4][4] = {{1.2f, 0, 0, 0}, {0, 1.5f, 0, 0}, {0, 0, -1.0f / 9, -10.0f / 9}, {0, 0, -1, 0}};
+    GXSetProjection(p, GX_PERSPECTIVE);
+    GXSetZMode(GX_TRUE, GX_LEQUAL, GX_TRUE);
+    const int order[6] = {0, 1, 2, 0, 2, 3};
+    GXBegin(prim, GX_VTXFMT0, prim == GX_QUADS ? 4 : 6);
+    for (int i = 0; i < (prim == GX_QUADS ? 4 : 6); ++i) {
+      const int corner = prim == GX_QUADS ? i : order[i];
+      GXPosition3f32(v[corner][0], v[corner][1], v[corner][2]);
+      GXColor4u8((u8)(60 * corner + 20), 200, (u8)(255 - 50 * corner), 255);
+    }
+    GXEnd();
+    GXDrawDone();
+  };
+  for (const auto& c : cases) {
+    const f32 v[4][3] = {{-1.5f, -1.2f, -3.0f}, {1.4f, -1.3f, -3.5f}, {c.x, c.y, c.z}, {-1.3f, 1.2f, -2.5f}};
+    std::vector<u32> frames[2];
+    for (int k = 0; k < 2; ++k) {
+      SetUp();
+      draw(k == 0 ? GX_QUADS : GX_TRIANGLES, v);
+      for (int y = 0; y < kH; y += 3)
+        for (int x = 0; x < kW; x += 3) {
+          frames[k].push_back(Pixel(x, y));
+          frames[k].push_back(Depth(x, y));
+        }
+    }
+    size_t differ = 0, drawn = 0;
+    for (size_t i = 0; i < frames[0].size(); i += 2) {
+      differ += frames[0][i] != frames[1][i] || frames[0][i + 1] != frames[1][i + 1];
+      drawn += frames[0][i + 1] != 0xFFFFFFu;
+    }
+    EXPECT_EQ(differ, 0u) << c.name;
+    EXPECT_GT(drawn, 0u) << c.name;
+  }
+}
+
 TEST_F(Raster, PrimitiveKindsCoverTheSameSquare) {
   // Four ways of drawing the square (0,0)-(8,8) each cover its 64 pixels.
   struct Case {

@@ -435,8 +435,8 @@ TEST_F(Arrays, IndexOutsideMemoryIsRefused) {
 
 // Vertices transformed four at a time against vertex by vertex (as with the general paths only):
 // a table of lighting and coordinate-generation states, each drawing lit, textured triangles of
-// differing positions, normals and colours, as a list (runs of four and a remainder) and as a
-// strip; every pixel's colour and depth must be the same. Some states are of those the transform
+// differing positions, normals and colours, as a list (runs of four and a remainder), as a strip
+// and as quads; every pixel's colour and depth must be the same. Some states are of those the transform
 // takes vertex by vertex in any case, and one case gives the vertices their own matrices.
 struct FourCase {
   const char* name;
@@ -523,6 +523,10 @@ class FourAtOnce : public GX, public ::testing::WithParamInterface<FourCase> {
     GXBegin(GX_TRIANGLESTRIP, GX_VTXFMT0, 27);
     for (int i = 0; i < 27; ++i) vertex(i);
     GXEnd();
+    // Quads are transformed in two parts, their positions first.
+    GXBegin(GX_QUADS, GX_VTXFMT0, 4 * 13);
+    for (int i = 0; i < 4 * 13; ++i) vertex(i);
+    GXEnd();
     GXDrawDone();
     PLGXSetRasterGeneral(0);
     std::vector<u32> out;
@@ -554,14 +558,21 @@ class FourAtOnce : public GX, public ::testing::WithParamInterface<FourCase> {
 };
 
 TEST_P(FourAtOnce, SameFramesAsVertexByVertex) {
-  const std::vector<u32> one = Draw(true), four = Draw(false);
-  size_t differing = 0, drawn = 0;
-  for (size_t i = 0; i < one.size(); i += 2) {
-    differing += one[i] != four[i] || one[i + 1] != four[i + 1];
-    drawn += one[i + 1] != 0xFFFFFFu;
+  const std::vector<u32> one = Draw(true);
+  // At one rasteriser thread and at several (where the triangles are gathered for the tiles).
+  const int saved = PLGXRasterThreads();
+  for (int threads : {1, 4}) {
+    PLGXSetRasterThreads(threads);
+    const std::vector<u32> four = Draw(false);
+    size_t differing = 0, drawn = 0;
+    for (size_t i = 0; i < one.size(); i += 2) {
+      differing += one[i] != four[i] || one[i + 1] != four[i + 1];
+      drawn += one[i + 1] != 0xFFFFFFu;
+    }
+    EXPECT_EQ(differing, 0u) << threads << " thread(s)";
+    EXPECT_GT(drawn, one.size() / 20) << "the triangles cover part of the frame";
   }
-  EXPECT_EQ(differing, 0u);
-  EXPECT_GT(drawn, one.size() / 20) << "the triangles cover part of the frame";
+  PLGXSetRasterThreads(saved);
 }
 
 const FourCase kFourCases[] = {

@@ -181,11 +181,31 @@ void TransformVertex(const XfPlan& plan, const InVertex& in, Vertex* out);
 /// TransformVertex of in[0 .. n - 1] into out[0 .. n - 1], with the same results; where the plan
 /// allows it, four vertices at a time that share their matrices, one in each vector lane.
 void TransformVertices(const XfPlan& plan, const InVertex* in, int n, Vertex* out);
+/// TransformVertices of four vertices in two parts, for a draw that may pass over a primitive once
+/// its corners' positions are known: TransformFourPositions writes the clip positions alone and
+/// keeps in four what TransformFourRest then needs for the colours and coordinates. false: the
+/// four are not transformed together (see XfPlan::fourAtOnce), and nothing is written. shared: the
+/// four are known to share their matrices and whether they have normals (the stream names no
+/// matrix and holds every normal).
+struct XfFour {
+  alignas(16) float view[3][4];  // the positions in view space, by component, a vertex a lane
+};
+bool TransformFourPositions(const XfPlan& plan, const InVertex* in, bool shared, Vertex* out, XfFour* four);
+void TransformFourRest(const XfPlan& plan, const InVertex* in, const XfFour& four, Vertex* out);
 
 // Rasteriser (gxraster.cpp).
 void DrawTriangle(const DrawSetup& s, const Vertex& a, const Vertex& b, const Vertex& c);
 /// The triangles a, b, c and a, c, d, in that order.
 void DrawQuad(const DrawSetup& s, const Vertex& a, const Vertex& b, const Vertex& c, const Vertex& d);
+/// Whether QuadHidden may tell quads drawn under s: the triangles are drawn as they come (one
+/// rasteriser thread), not by the general paths alone, with a less or less-equal depth test before
+/// the pixels.
+bool QuadsMayHide(const DrawSetup& s);
+/// For a set-up QuadsMayHide accepts, whether DrawQuad of a, b, c, d now would write no pixel and
+/// change no depth, told from the corners' clip positions alone: both triangles culled, without
+/// pixels, or behind every depth held in their boxes (see TriangleHidden). Then the triangles it
+/// would have counted are counted, and the quad need not be drawn. False where it cannot tell.
+bool QuadHidden(const DrawSetup& s, const Vertex& a, const Vertex& b, const Vertex& c, const Vertex& d);
 void DrawLine(const DrawSetup& s, const Vertex& a, const Vertex& b);
 void DrawPoint(const DrawSetup& s, const Vertex& a);
 /// Draws what the draws left gathered (with more than one rasteriser thread, the triangles of the

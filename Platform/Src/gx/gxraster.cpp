@@ -4,6 +4,7 @@
 // perspective correction; depth is interpolated linearly in screen space.
 #include "gxhot.h"
 #include <emmintrin.h>
+#include <immintrin.h>
 #include <math.h>
 #include <sched.h>
 #include <stddef.h>
@@ -89,14 +90,36 @@ bool Inside(const Vertex& v) {
   return in;
 }
 
+// Inside of each of four vertices, one in each lane, with the same sums and comparisons: whether
+// all four are inside.
+GX_INLINE bool InsideAll(const Vertex& a, const Vertex& b, const Vertex& c, const Vertex& d) {
+  __m128 x = _mm_loadu_ps(a.clip), y = _mm_loadu_ps(b.clip), z = _mm_loadu_ps(c.clip), w = _mm_loadu_ps(d.clip);
+  _MM_TRANSPOSE4_PS(x, y, z, w);
+  const __m128 zero = _mm_setzero_ps(), gw = _mm_mul_ps(_mm_set1_ps(kGuard), w);
+  __m128 out = _mm_cmplt_ps(_mm_add_ps(z, w), zero);
+  out = _mm_or_ps(out, _mm_cmplt_ps(_mm_xor_ps(z, _mm_set1_ps(-0.0f)), zero));
+  out = _mm_or_ps(out, _mm_cmplt_ps(_mm_add_ps(gw, x), zero));
+  out = _mm_or_ps(out, _mm_cmplt_ps(_mm_sub_ps(gw, x), zero));
+  out = _mm_or_ps(out, _mm_cmplt_ps(_mm_add_ps(gw, y), zero));
+  out = _mm_or_ps(out, _mm_cmplt_ps(_mm_sub_ps(gw, y), zero));
+  out = _mm_or_ps(out, _mm_cmplt_ps(_mm_sub_ps(w, _mm_set1_ps(1e-6f)), zero));
+  return _mm_movemask_ps(out) == 0;
+}
+
+// ToScreen's position, depth and 1/w alone.
+GX_INLINE void ScreenPosition(const RasterSetup& r, const Vertex& v, ScreenVertex* s) {
+  const float iw = 1.0f / v.clip[3];
+  s->x = r.vpScale[0] * (v.clip[0] * iw) + r.vpOffset[0];
+  s->y = r.vpScale[1] * (v.clip[1] * iw) + r.vpOffset[1];
+  const double z = (double)r.vpScale[2] * ((double)v.clip[2] * (double)iw) + (double)r.vpOffset[2];
+  s->z = z < 0.0 ? 0.0 : z > 16777215.0 ? 16777215.0 : z;
+  s->iw = iw;
+}
+
 ScreenVertex ToScreen(const RasterSetup& r, const Vertex& v) {
   ScreenVertex s;
-  float iw = 1.0f / v.clip[3];
-  s.x = r.vpScale[0] * (v.clip[0] * iw) + r.vpOffset[0];
-  s.y = r.vpScale[1] * (v.clip[1] * iw) + r.vpOffset[1];
-  double z = (double)r.vpScale[2] * ((double)v.clip[2] * (double)iw) + (double)r.vpOffset[2];
-  s.z = z < 0.0 ? 0.0 : z > 16777215.0 ? 16777215.0 : z;
-  s.iw = iw;
+  ScreenPosition(r, v, &s);
+  const float iw = s.iw;
   for (int c = 0; c < r.numColors; ++c)
     for (int k = 0; k < 4; ++k) s.color[c][k] = v.color[c][k] * iw;
   for (int u = 0; u < r.numTexUsed; ++u) {
@@ -215,27 +238,81 @@ static_assert(kEfbW % kZBlock == 0 && kEfbH % kZBlock == 0, "the blocks tile the
 u32 gZFar[kZBlocksY * kZBlocksX];
 bool gZKnown[kZBlocksY * kZBlocksX];  // all unknown at first
 
-// The farthest depth of block (bx, by), worked out when it is not known.
+// The farthest of the 8 x 8 depths of a block, its rows kEfbW apart from d on: the rows' vectors
+// combined in pairs, then pairs of pairs, rather than one after another. Depths are 24-bit, so
+// signed comparisons order them.
+GX_INLINE __m128i Max4(__m128i a, __m128i b) {
+  const __m128i aAbove = _mm_cmpgt_epi32(a, b);
+  return _mm_or_si128(_mm_and_si128(aAbove, a), _mm_andnot_si128(aAbove, b));
+}
+u32 BlockFarBase(const u32* d) {
+  static_assert(kZBlock == 8, "a block's row is two vectors of four");
+  __m128i v[8];
+  for (int y = 0; y < 8; ++y)
+    v[y] = Max4(_mm_loadu_si128((const __m128i*)(d + (size_t)y * kEfbW)),
+                _mm_loadu_si128((const __m128i*)(d + (size_t)y * kEfbW + 4)));
+  __m128i m = Max4(Max4(Max4(v[0], v[1]), Max4(v[2], v[3])), Max4(Max4(v[4], v[5]), Max4(v[6], v[7])));
+  m = Max4(m, _mm_shuffle_epi32(m, _MM_SHUFFLE(1, 0, 3, 2)));
+  m = Max4(m, _mm_shuffle_epi32(m, _MM_SHUFFLE(2, 3, 0, 1)));
+  return (u32)_mm_cvtsi128_si32(m);
+}
+
+}  // namespace
+
+#if QF_GX_X86
+QF_WIDE_BEGIN
+namespace {
+// BlockFarBase with 256-bit vectors, a row to each.
+u32 BlockFarWide(const u32* d) {
+  __m256i v[8];
+  for (int y = 0; y < 8; ++y) v[y] = _mm256_loadu_si256((const __m256i*)(d + (size_t)y * kEfbW));
+  const __m256i m8 = _mm256_max_epu32(_mm256_max_epu32(_mm256_max_epu32(v[0], v[1]), _mm256_max_epu32(v[2], v[3])),
+                                      _mm256_max_epu32(_mm256_max_epu32(v[4], v[5]), _mm256_max_epu32(v[6], v[7])));
+  __m128i m = _mm_max_epu32(_mm256_castsi256_si128(m8), _mm256_extracti128_si256(m8, 1));
+  m = _mm_max_epu32(m, _mm_shuffle_epi32(m, _MM_SHUFFLE(1, 0, 3, 2)));
+  m = _mm_max_epu32(m, _mm_shuffle_epi32(m, _MM_SHUFFLE(2, 3, 0, 1)));
+  return (u32)_mm_cvtsi128_si32(m);
+}
+}  // namespace
+QF_WIDE_END
+#endif
+
+namespace {
+
+// The farthest depth of block (bx, by), worked out when it is not known (by the widest vectors the
+// processor has, the pixel path's choice).
 GX_INLINE int ZFar(const u32* depth, int bx, int by) {
   const int b = by * kZBlocksX + bx;
   if (!gZKnown[b]) {
-    u32 far = 0;
-    const u32* d = depth + (size_t)by * kZBlock * kEfbW + (size_t)bx * kZBlock;
-    for (int y = 0; y < kZBlock; ++y, d += kEfbW)
-      for (int x = 0; x < kZBlock; ++x) far = std::max(far, d[x]);
-    gZFar[b] = far;
+    const u32* const d = depth + (size_t)by * kZBlock * kEfbW + (size_t)bx * kZBlock;
+#if QF_GX_X86
+    gZFar[b] = PixelsUseAvx2() ? BlockFarWide(d) : BlockFarBase(d);
+#else
+    gZFar[b] = BlockFarBase(d);
+#endif
     gZKnown[b] = true;
   }
   return (int)gZFar[b];
 }
 
 // Whether every depth in rows y0 .. y1, columns x0 .. x1 is below bound, from the blocks' records
-// first: a block whose farthest depth is not below it is looked at pixel by pixel where the
-// rectangle covers only part of it.
-bool BlocksBelow(const u32* depth, int bound, int x0, int x1, int y0, int y1) {
+// where they are known: a block whose farthest depth is not below it is looked at pixel by pixel
+// where the rectangle covers only part of it. Most rectangles asked about that are not below show
+// it in their first row already, and the blocks there may have just been drawn (their records
+// unknown): that row is looked at before any record is worked out.
+GX_INLINE bool RectBelow(const u32* depth, int bound, int x0, int x1, int y0, int y1) {
+  bool firstRowBelow = false;
+  if (!gZKnown[y0 / kZBlock * kZBlocksX + x0 / kZBlock]) {
+    if (!AllBelow(depth + (size_t)y0 * kEfbW + x0, x1 - x0 + 1, bound)) return false;
+    firstRowBelow = true;
+  }
   for (int by = y0 / kZBlock; by <= y1 / kZBlock; ++by) {
     const int r0 = std::max(y0, by * kZBlock), r1 = std::min(y1, by * kZBlock + kZBlock - 1);
     for (int bx = x0 / kZBlock; bx <= x1 / kZBlock; ++bx) {
+      if (!firstRowBelow && !gZKnown[by * kZBlocksX + bx]) {
+        if (!AllBelow(depth + (size_t)y0 * kEfbW + x0, x1 - x0 + 1, bound)) return false;
+        firstRowBelow = true;
+      }
       if (ZFar(depth, bx, by) < bound) continue;
       const int c0 = std::max(x0, bx * kZBlock), c1 = std::min(x1, bx * kZBlock + kZBlock - 1);
       // The farthest depth lies within the rectangle when it covers the whole block.
@@ -247,26 +324,29 @@ bool BlocksBelow(const u32* depth, int bound, int x0, int x1, int y0, int y1) {
   return true;
 }
 
-// Whether every pixel of a triangle fails a LESS or LEQUAL depth test, without working out its
-// rows: each row starts at a depth within 4 of the triangle's plane there (its barycentric weights
-// are floats, off by three roundings each, and sum to one), so at least minZ - 4, and its sums
-// drift by less than width * (the slope's own error, below the sum of the weights' steps
-// |dldx|, plus the additions' roundings) over its width (the box's, as a row's sums start at its
-// first pixel in the triangle, inside the clip or not); the bound beyond that lies beyond each
-// depth held in the rows y0 .. y1, columns x0 .. x1 of the frame (the triangle's box within the
-// clip), which the blocks' records answer for.
-bool TriangleHidden(double minZ, const float* dldx, int boxWidth, bool z16, const u32* depth, int x0, int x1, int y0,
-                    int y1) {
+// The bound a triangle's depths are held against to tell that every pixel of it fails a LESS or
+// LEQUAL depth test, without working out its rows; 0 where there is none. Each row starts at a
+// depth within 4 of the triangle's plane there (its barycentric weights are floats, off by three
+// roundings each, and sum to one), so at least minZ - 4, and its sums drift by less than width *
+// (the slope's own error, below the sum of the weights' steps |dldx|, plus the additions'
+// roundings) over its width (the box's, as a row's sums start at its first pixel in the triangle,
+// inside the clip or not).
+GX_INLINE int HiddenBound(double minZ, const float* dldx, int boxWidth, bool z16) {
   const double width = (double)boxWidth;
   const double slope = fabs((double)dldx[0]) + fabs((double)dldx[1]) + fabs((double)dldx[2]);
   const double low = minZ - 4.0 - width * (slope * 1.01 + 0x1p-20) - 2.0;
-  if (!(low > 0.0 && low < 16777216.0)) return false;  // NaN too
+  if (!(low > 0.0 && low < 16777216.0)) return 0;  // NaN too
   const int bound = (int)low - 1 - (z16 ? 256 : 0);
-  if (bound <= 0) return false;
-  // Most triangles drawn show in their first row already, and the blocks there may have just
-  // been drawn (their records unknown).
-  if (!AllBelow(depth + (size_t)y0 * kEfbW + x0, x1 - x0 + 1, bound)) return false;
-  return BlocksBelow(depth, bound, x0, x1, y0, y1);
+  return bound > 0 ? bound : 0;
+}
+
+// Whether every pixel of a triangle fails a LESS or LEQUAL depth test: its bound (HiddenBound) lies
+// beyond each depth held in the rows y0 .. y1, columns x0 .. x1 of the frame (the triangle's box
+// within the clip).
+bool TriangleHidden(double minZ, const float* dldx, int boxWidth, bool z16, const u32* depth, int x0, int x1, int y0,
+                    int y1) {
+  const int bound = HiddenBound(minZ, dldx, boxWidth, z16);
+  return bound > 0 && RectBelow(depth, bound, x0, x1, y0, y1);
 }
 
 // The part of the frame a call draws: the rows and columns of one tile, or all of them.
@@ -306,11 +386,19 @@ constexpr int kMaxInterp = 1 + 8 + 24;
 constexpr int kPaddedInterp = (kMaxInterp + 7) & ~7;
 constexpr int kMaxInterpFloats = 5 * kPaddedInterp;
 
-// Sets up a screen triangle's edges and depth: false when it has no area or no pixel within the
-// scissor; else t (but for its crossings, see SetUpCrossings), and in ordered the vertices in the
-// order t has them (see SetUpInterpolants).
-bool SetUpTriangle(const RasterSetup& r, const ScreenVertex* v0, const ScreenVertex* v1, const ScreenVertex* v2,
-                   TriSetup* t, const ScreenVertex* ordered[3]) {
+// A screen triangle's corners in fixed point in the order its set-up has them (its area positive),
+// its vertices in that order, and 1 / area: what SetUpBox hands SetUpEdges.
+struct TriCorners {
+  long long X[3], Y[3];
+  const ScreenVertex* v[3];
+  double inv;
+};
+
+// The first part of a screen triangle's set-up, all the test of hidden triangles reads (HiddenIn):
+// false when it has no area or no pixel within the scissor; else t's box, steps along a row, its
+// barycentric steps along a row and its vertices' depths, and in k what SetUpEdges needs.
+GX_INLINE bool SetUpBox(const RasterSetup& r, const ScreenVertex* v0, const ScreenVertex* v1,
+                        const ScreenVertex* v2, TriSetup* t, TriCorners* k) {
   long long X0 = Fix(v0->x), Y0 = Fix(v0->y);
   long long X1 = Fix(v1->x), Y1 = Fix(v1->y);
   long long X2 = Fix(v2->x), Y2 = Fix(v2->y);
@@ -333,37 +421,52 @@ bool SetUpTriangle(const RasterSetup& r, const ScreenVertex* v0, const ScreenVer
   t->py1 = (int)std::min<long long>(r.scBottom, floorDiv(maxY - kSub / 2, kSub));
   if (t->px0 > t->px1 || t->py0 > t->py1) return false;
 
+  // Edge i is opposite vertex i, from (ax, ay) to (bx, by) (see SetUpEdges).
+  const long long ay[3] = {Y1, Y2, Y0}, by[3] = {Y2, Y0, Y1};
+  for (int i = 0; i < 3; ++i) t->stepX[i] = -(by[i] - ay[i]) * kSub;
+  const double inv = 1.0 / (double)area;
+  t->invF = (float)inv;
+  // Barycentric steps per pixel: each interpolant moves by a constant step along a span.
+  for (int i = 0; i < 3; ++i) t->dldx[i] = (float)((double)t->stepX[i] * inv);
+  t->z[0] = v0->z;
+  t->z[1] = v1->z;
+  t->z[2] = v2->z;
+  k->X[0] = X0, k->X[1] = X1, k->X[2] = X2;
+  k->Y[0] = Y0, k->Y[1] = Y1, k->Y[2] = Y2;
+  k->v[0] = v0, k->v[1] = v1, k->v[2] = v2;
+  k->inv = inv;
+  return true;
+}
+
+// The rest of the set-up of a triangle SetUpBox accepted: its edges in fixed point at the box's
+// first pixel with the top-left rule's bias, their steps down, the barycentric steps down, depth's
+// step along a row; in ordered the vertices in the order t has them (see SetUpInterpolants). Its
+// crossings are set up apart (SetUpCrossings).
+GX_INLINE void SetUpEdges(const TriCorners& k, TriSetup* t, const ScreenVertex* ordered[3]) {
   // Edge i is opposite vertex i: w_i(p) = (b - a) x (p - a).
-  const long long ax[3] = {X1, X2, X0}, ay[3] = {Y1, Y2, Y0};
-  const long long bx[3] = {X2, X0, X1}, by[3] = {Y2, Y0, Y1};
+  const long long ax[3] = {k.X[1], k.X[2], k.X[0]}, ay[3] = {k.Y[1], k.Y[2], k.Y[0]};
+  const long long bx[3] = {k.X[2], k.X[0], k.X[1]}, by[3] = {k.Y[2], k.Y[0], k.Y[1]};
   const long long sx = (long long)t->px0 * kSub + kSub / 2, sy = (long long)t->py0 * kSub + kSub / 2;
   for (int i = 0; i < 3; ++i) {
     const long long dx = bx[i] - ax[i], dy = by[i] - ay[i];
     const bool topLeft = dy < 0 || (dy == 0 && dx > 0);
     t->bias[i] = topLeft ? 0 : 1;
-    t->stepX[i] = -dy * kSub;
     t->stepY[i] = dx * kSub;
     t->row[i] = dx * (sy - ay[i]) - dy * (sx - ax[i]) - t->bias[i];
   }
+  for (int i = 0; i < 3; ++i) t->dldy[i] = (float)((double)t->stepY[i] * k.inv);
+  t->dzdx = (double)t->dldx[0] * k.v[0]->z + (double)t->dldx[1] * k.v[1]->z + (double)t->dldx[2] * k.v[2]->z;
+  for (int i = 0; i < 3; ++i) ordered[i] = k.v[i];
+}
 
-  const double inv = 1.0 / (double)area;
-  t->invF = (float)inv;
-  // Barycentric steps per pixel: each interpolant moves by a constant step along a span.
-  float dldy[3];
-  for (int i = 0; i < 3; ++i) {
-    t->dldx[i] = (float)((double)t->stepX[i] * inv);
-    dldy[i] = (float)((double)t->stepY[i] * inv);
-  }
-  t->z[0] = v0->z;
-  t->z[1] = v1->z;
-  t->z[2] = v2->z;
-  t->dzdx = (double)t->dldx[0] * v0->z + (double)t->dldx[1] * v1->z + (double)t->dldx[2] * v2->z;
-  t->dldy[0] = dldy[0];
-  t->dldy[1] = dldy[1];
-  t->dldy[2] = dldy[2];
-  ordered[0] = v0;
-  ordered[1] = v1;
-  ordered[2] = v2;
+// A screen triangle's edges and depth (SetUpBox and SetUpEdges): false when it has no area or no
+// pixel within the scissor; else t (but for its crossings, see SetUpCrossings), and in ordered the
+// vertices in the order t has them.
+bool SetUpTriangle(const RasterSetup& r, const ScreenVertex* v0, const ScreenVertex* v1, const ScreenVertex* v2,
+                   TriSetup* t, const ScreenVertex* ordered[3]) {
+  TriCorners k;
+  if (!SetUpBox(r, v0, v1, v2, t, &k)) return false;
+  SetUpEdges(k, t, ordered);
   return true;
 }
 
@@ -1053,11 +1156,13 @@ void ClearNow(const EfbClear& c) {
 void Emit(const DrawSetup& s, const ScreenVertex* a, const ScreenVertex* b, const ScreenVertex* c) {
   if (Threads() <= 1 || gGeneralOnly) {
     TriSetup t;
-    const ScreenVertex* ordered[3];
-    if (!SetUpTriangle(s.raster, a, b, c, &t, ordered)) return;
+    TriCorners k;
+    if (!SetUpBox(s.raster, a, b, c, &t, &k)) return;
     GP().stats.triangles++;
-    // A hidden triangle needs no interpolants.
+    // A hidden triangle needs no more of its set-up.
     if (HiddenIn(s, t, kWhole)) return;
+    const ScreenVertex* ordered[3];
+    SetUpEdges(k, &t, ordered);
     SetUpCrossings(&t);
     float interp[kMaxInterpFloats];
     SetUpInterpolants(s.raster, ordered, &t, interp);
@@ -1139,7 +1244,7 @@ void DrawTriangle(const DrawSetup& s, const Vertex& a, const Vertex& b, const Ve
 
 void DrawQuad(const DrawSetup& s, const Vertex& a, const Vertex& b, const Vertex& c, const Vertex& d) {
   const RasterSetup& r = s.raster;
-  if (!(Inside(a) && Inside(b) && Inside(c) && Inside(d))) {
+  if (!InsideAll(a, b, c, d)) {
     DrawTriangle(s, a, b, c);
     DrawTriangle(s, a, c, d);
     return;
@@ -1155,6 +1260,67 @@ void DrawQuad(const DrawSetup& s, const Vertex& a, const Vertex& b, const Vertex
     if (r.cull == GX_CULL_FRONT && area > 0) continue;
     Emit(s, &p, &q, &u);
   }
+}
+
+bool QuadsMayHide(const DrawSetup& s) {
+  const PixelSetup& p = s.pixel;
+  return Threads() <= 1 && !gGeneralOnly && p.zEarly && p.zEnable && (p.zFunc == GX_LESS || p.zFunc == GX_LEQUAL);
+}
+
+namespace {
+
+// QuadHidden past its first look, with the first corner's screen position worked out in first.
+__attribute__((noinline)) bool QuadBehind(const DrawSetup& s, const Vertex& a, const Vertex& b, const Vertex& c,
+                                          const Vertex& d, const ScreenVertex& first) {
+  const PixelSetup& p = s.pixel;
+  const RasterSetup& r = s.raster;
+  // What DrawQuad does with the quad, up to the test of each triangle it would draw (Emit).
+  if (!InsideAll(a, b, c, d)) return false;
+  if (r.cull == GX_CULL_ALL) return true;
+  ScreenVertex sv[4];
+  sv[0].x = first.x, sv[0].y = first.y, sv[0].z = first.z, sv[0].iw = first.iw;
+  ScreenPosition(r, b, &sv[1]);
+  ScreenPosition(r, c, &sv[2]);
+  ScreenPosition(r, d, &sv[3]);
+  // Both triangles are held against the lower of their bounds over the union of their boxes.
+  int counted = 0, bound = 0, x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+  const bool z16 = p.pixelFmt == GX_PF_RGB565_Z16;
+  for (int t = 0; t < 2; ++t) {
+    const ScreenVertex &e = sv[0], &f = sv[1 + t], &g = sv[2 + t];
+    const float area = ScreenArea(e, f, g);
+    if (area == 0.0f) continue;
+    if (r.cull == GX_CULL_BACK && area < 0) continue;
+    if (r.cull == GX_CULL_FRONT && area > 0) continue;
+    TriSetup tri;
+    TriCorners k;
+    if (!SetUpBox(r, &e, &f, &g, &tri, &k)) continue;
+    const int b = HiddenBound(std::min(tri.z[0], std::min(tri.z[1], tri.z[2])), tri.dldx, tri.px1 - tri.px0 + 1, z16);
+    if (b == 0) return false;
+    if (counted++ == 0) {
+      bound = b, x0 = tri.px0, x1 = tri.px1, y0 = tri.py0, y1 = tri.py1;
+    } else {
+      bound = std::min(bound, b);
+      x0 = std::min(x0, tri.px0), x1 = std::max(x1, tri.px1), y0 = std::min(y0, tri.py0), y1 = std::max(y1, tri.py1);
+    }
+  }
+  if (counted > 0 && !RectBelow(GP().depth.data(), bound, x0, x1, y0, y1)) return false;
+  GP().stats.triangles += (u64)counted;
+  return true;
+}
+
+}  // namespace
+
+bool QuadHidden(const DrawSetup& s, const Vertex& a, const Vertex& b, const Vertex& c, const Vertex& d) {
+  // Most quads asked about lie in front of what their first corner's pixel holds, or at its depth
+  // (beside a quad of the same surface), and are drawn: told so at the cost of one depth. (A hidden
+  // quad's bound lies more than 6 below its corners' depths.)
+  if (!(a.clip[3] > 0.0f)) return false;
+  ScreenVertex first;
+  ScreenPosition(s.raster, a, &first);
+  if (first.x >= 0.0f && first.x < (float)kEfbW && first.y >= 0.0f && first.y < (float)kEfbH &&
+      (double)GP().depth[(size_t)first.y * kEfbW + (size_t)first.x] >= first.z - 4.0)
+    return false;
+  return QuadBehind(s, a, b, c, d, first);
 }
 
 void DrawLine(const DrawSetup& s, const Vertex& a, const Vertex& b) {

@@ -31,6 +31,9 @@ struct Loader {
   // Every attribute in the stream, positions, normals and coordinates as floats, no matrix
   // indices: the usual format, read by DecodeDirect.
   bool directFloats = false;
+  // The texture coordinates the vertices have, in order.
+  int numTex = 0;
+  int texList[8] = {};
 };
 
 int CompSize(int type) { return type == GX_U8 || type == GX_S8 ? 1 : type == GX_U16 || type == GX_S16 ? 2 : 4; }
@@ -110,6 +113,8 @@ Loader MakeLoader(u32 vcdLo, u32 vcdHi, const u32 vat[3]) {
                    (l.clr[0].kind == GX_NONE || l.clr[0].kind == GX_DIRECT) &&
                    (l.clr[1].kind == GX_NONE || l.clr[1].kind == GX_DIRECT);
   for (int i = 0; i < 8; ++i) l.directFloats = l.directFloats && !l.texIdx[i] && floats(l.tex[i]);
+  for (int i = 0; i < 8; ++i)
+    if (l.tex[i].kind != GX_NONE) l.texList[l.numTex++] = i;
   return l;
 }
 
@@ -296,8 +301,11 @@ void DirectDefaults(const Loader& l, u32 idxA, u32 idxB, InVertex* v) {
 }
 
 // DecodeVertex for such a loader, into a vertex that holds its DirectDefaults: the same values.
-GX_INLINE void DecodeDirect(const Loader& l, const u8* p, InVertex* v) {
+// In two parts, the position first (it leads the vertex), then the rest (DecodeDirectRest).
+GX_INLINE void DecodeDirectPosition(const Loader& l, const u8* p, InVertex* v) {
   for (int k = 0; k < l.pos.comps; ++k) v->pos[k] = AsFloat(Rd32(p + 4 * k));
+}
+GX_INLINE void DecodeDirectRest(const Loader& l, const u8* p, InVertex* v) {
   p += l.pos.directSize;
   if (v->hasNrm) {
     for (int k = 0; k < 3; ++k) v->nrm[k] = AsFloat(Rd32(p + 4 * k)) * 1.0f;  // as the unit scale of floats
@@ -309,12 +317,16 @@ GX_INLINE void DecodeDirect(const Loader& l, const u8* p, InVertex* v) {
       p += l.clr[c].directSize;
     }
   }
-  for (int i = 0; i < 8; ++i) {
+  for (int u = 0; u < l.numTex; ++u) {
+    const int i = l.texList[u];
     const AttrDesc& a = l.tex[i];
-    if (a.kind == GX_NONE) continue;
     for (int k = 0; k < a.comps; ++k) v->tex[i][k] = AsFloat(Rd32(p + 4 * k));
     p += a.directSize;
   }
+}
+GX_INLINE void DecodeDirect(const Loader& l, const u8* p, InVertex* v) {
+  DecodeDirectPosition(l, p, v);
+  DecodeDirectRest(l, p, v);
 }
 
 // The primitives a draw of count vertices makes: quads, triangles, lines or points.
@@ -417,6 +429,59 @@ struct BehindDraw {
 // Vertices are decoded this many at a time and then transformed together (TransformVertices).
 constexpr int kXfRun = 16;
 
+// The quads first .. end - 1 of a draw of vertices all in the stream whose quads may be found to
+// draw nothing (QuadHidden), into vs (the block's vertices): the corners' positions are decoded and
+// transformed and each quad tested before any colour or coordinate is worked out, then the rest of
+// the quads that draw are decoded and transformed, and those drawn in order. A quad behind every
+// depth held when the draw starts is behind them still when its turn comes, as the less or
+// less-equal test lets only nearer depths be written; a vertex's transform changes nothing but the
+// vertex.
+void SetUpOwnQuads(const DrawSetup& s, const Loader& l, u32 idxA, u32 idxB, const XfPlan& plan, const u8* data,
+                   int first, int end, std::vector<Vertex>& vs) {
+  const int quads = end - first;
+  const size_t quadBytes = 4 * l.size;
+  const u8* const start = data + (size_t)first * quadBytes;
+  // Each quad's view positions, and what is left of it: 0 nothing (it draws nothing), 1 its
+  // colours and coordinates, 2 its drawing alone (transformed vertex by vertex).
+  static thread_local std::vector<XfFour> fours;
+  static thread_local std::vector<u8> left;
+  fours.resize((size_t)quads);
+  left.resize((size_t)quads);
+  InVertex in[4];
+  for (InVertex& v : in) DirectDefaults(l, idxA, idxB, &v);
+  // The test costs a depth read, mostly for nothing in a draw that is drawn whole: after a run of
+  // kTrials tested quads that all draw, only every kTrials-th quad is tested, until one draws
+  // nothing again.
+  constexpr int kTrials = 16;
+  int drawing = 0;
+  for (int q = 0; q < quads; ++q) {
+    const u8* const at = start + (size_t)q * quadBytes;
+    Vertex* const out = &vs[4 * (size_t)q];
+    for (int j = 0; j < 4; ++j) DecodeDirectPosition(l, at + (size_t)j * l.size, &in[j]);
+    if (!TransformFourPositions(plan, in, true, out, &fours[(size_t)q])) {
+      for (int j = 0; j < 4; ++j) DecodeDirectRest(l, at + (size_t)j * l.size, &in[j]);
+      TransformVertices(plan, in, 4, out);
+      left[(size_t)q] = 2;
+      continue;
+    }
+    const bool tested = drawing < kTrials || q % kTrials == 0;
+    const bool hidden = tested && QuadHidden(s, out[0], out[1], out[2], out[3]);
+    drawing = hidden ? 0 : drawing + (tested ? 1 : 0);
+    left[(size_t)q] = hidden ? 0 : 1;
+  }
+  for (int q = 0; q < quads; ++q) {
+    if (left[(size_t)q] != 1) continue;
+    const u8* const at = start + (size_t)q * quadBytes;
+    for (int j = 0; j < 4; ++j) DecodeDirect(l, at + (size_t)j * l.size, &in[j]);
+    TransformFourRest(plan, in, fours[(size_t)q], &vs[4 * (size_t)q]);
+  }
+  for (int q = 0; q < quads; ++q) {
+    if (left[(size_t)q] == 0) continue;
+    const Vertex* const v = &vs[4 * (size_t)q];
+    DrawQuad(s, v[0], v[1], v[2], v[3]);
+  }
+}
+
 // Decodes, transforms and sets up the primitives first .. end - 1 of a draw of count vertices,
 // perPrim to a primitive (those past the last primitive are read with it).
 void SetUpOwnVertices(const DrawSetup& s, const Loader& l, u32 idxA, u32 idxB, const XfState& xf, int prim,
@@ -427,6 +492,10 @@ void SetUpOwnVertices(const DrawSetup& s, const Loader& l, u32 idxA, u32 idxB, c
   vs.resize((size_t)(v1 - v0));
   XfPlan plan;
   MakeXfPlan(xf, &plan);
+  if ((prim == GX_QUADS || prim == GX_QUADS2) && l.directFloats && plan.fourAtOnce && QuadsMayHide(s)) {
+    SetUpOwnQuads(s, l, idxA, idxB, plan, data, first, end, vs);
+    return;
+  }
   // Decoded a few at a time, and those transformed together.
   InVertex in[kXfRun];
   if (l.directFloats)

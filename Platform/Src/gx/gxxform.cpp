@@ -4,6 +4,7 @@
 #include "gxhot.h"
 #include <emmintrin.h>
 #include <math.h>
+#include <stddef.h>
 
 #include "gxdraw.h"
 
@@ -421,42 +422,35 @@ GX_INLINE V4 Row34x4(const XfWords& XfMem, int a, V4 x, V4 y, V4 z) {
                     Splat(XfMem(a + 3) * 1.0f));
 }
 
-// Four vertices of a plan that allows it, which share their matrices and whether they have normals.
-void TransformFour(const XfPlan& plan, const InVertex* in, Vertex* out) {
+// The four components v[0 .. 3] of the four vertices (a vertex a lane) into each vertex's floats
+// from at on, count of them.
+GX_INLINE void Scatter(const V4* v, int count, Vertex* out, size_t at) {
+  V4 c0 = v[0], c1 = v[1], c2 = v[2], c3 = count == 4 ? v[3] : _mm_setzero_ps();
+  _MM_TRANSPOSE4_PS(c0, c1, c2, c3);
+  const V4 vertex[4] = {c0, c1, c2, c3};
+  for (int i = 0; i < 4; ++i) {
+    float* const d = (float*)&out[i] + at;
+    if (count == 4) {
+      _mm_storeu_ps(d, vertex[i]);
+    } else {
+      _mm_storel_pi((__m64*)d, vertex[i]);
+      _mm_store_ss(d + 2, _mm_movehl_ps(vertex[i], vertex[i]));
+    }
+  }
+}
+constexpr size_t kClipAt = offsetof(Vertex, clip) / sizeof(float);
+constexpr size_t kColorAt = offsetof(Vertex, color) / sizeof(float);
+constexpr size_t kTexAt = offsetof(Vertex, tex) / sizeof(float);
+constexpr size_t kVertexEnd = sizeof(Vertex) / sizeof(float);
+static_assert(kTexAt + 8 * 3 == kVertexEnd, "the coordinates end the vertex");
+
+// The first part of TransformFour: the positions in view space (vp) and the clip positions.
+GX_INLINE void FourPositions(const XfPlan& plan, const InVertex* in, Vertex* out, V4 vp[3]) {
   const XfWords XfMem{plan.xf.mem};
   const V4 px = Lanes(in, [](const InVertex& v) { return v.pos[0]; });
   const V4 py = Lanes(in, [](const InVertex& v) { return v.pos[1]; });
   const V4 pz = Lanes(in, [](const InVertex& v) { return v.pos[2]; });
-  V4 vp[3];
   for (int r = 0; r < 3; ++r) vp[r] = Row34x4(XfMem, in[0].pnIdx * 4 + r * 4, px, py, pz);
-
-  const V4 nx = Lanes(in, [](const InVertex& v) { return v.nrm[0]; });
-  const V4 ny = Lanes(in, [](const InVertex& v) { return v.nrm[1]; });
-  const V4 nz = Lanes(in, [](const InVertex& v) { return v.nrm[2]; });
-  V4 vn[3] = {_mm_setzero_ps(), _mm_setzero_ps(), _mm_setzero_ps()};
-  if (in[0].hasNrm) {
-    const int nb = GX_XF_NRMMTX_BASE + (in[0].pnIdx & 31) * 3;
-    for (int r = 0; r < 3; ++r)
-      vn[r] = _mm_add_ps(_mm_add_ps(_mm_mul_ps(Splat(XfMem(nb + r * 3)), nx), _mm_mul_ps(Splat(XfMem(nb + r * 3 + 1)), ny)),
-                         _mm_mul_ps(Splat(XfMem(nb + r * 3 + 2)), nz));
-  }
-
-  // The four components v[0 .. 3] of the four vertices into each vertex's dst, count of them.
-  auto scatter = [&](const V4* v, int count, auto&& dst) {
-    V4 c0 = v[0], c1 = v[1], c2 = v[2], c3 = count == 4 ? v[3] : _mm_setzero_ps();
-    _MM_TRANSPOSE4_PS(c0, c1, c2, c3);
-    const V4 vertex[4] = {c0, c1, c2, c3};
-    for (int i = 0; i < 4; ++i) {
-      float* const d = dst(out[i]);
-      if (count == 4) {
-        _mm_storeu_ps(d, vertex[i]);
-      } else {
-        _mm_storel_pi((__m64*)d, vertex[i]);
-        _mm_store_ss(d + 2, _mm_movehl_ps(vertex[i], vertex[i]));
-      }
-    }
-  };
-
   const float* const p = plan.proj;
   V4 clip[4];
   if (plan.ortho) {
@@ -470,21 +464,41 @@ void TransformFour(const XfPlan& plan, const InVertex* in, Vertex* out) {
     clip[2] = _mm_add_ps(_mm_mul_ps(Splat(p[4]), vp[2]), Splat(p[5]));
     clip[3] = _mm_xor_ps(vp[2], Splat(-0.0f));  // the sign flipped, as the negation does
   }
-  scatter(clip, 4, [](Vertex& v) { return v.clip; });
+  Scatter(clip, 4, out, kClipAt);
+}
+
+// The rest of TransformFour, from the positions in view space: the colours and the coordinates.
+GX_INLINE void FourRest(const XfPlan& plan, const InVertex* in, const V4 vp[3], Vertex* out) {
+  const XfWords XfMem{plan.xf.mem};
+  const V4 nx = Lanes(in, [](const InVertex& v) { return v.nrm[0]; });
+  const V4 ny = Lanes(in, [](const InVertex& v) { return v.nrm[1]; });
+  const V4 nz = Lanes(in, [](const InVertex& v) { return v.nrm[2]; });
+  V4 vn[3] = {_mm_setzero_ps(), _mm_setzero_ps(), _mm_setzero_ps()};
+  if (in[0].hasNrm) {
+    const int nb = GX_XF_NRMMTX_BASE + (in[0].pnIdx & 31) * 3;
+    for (int r = 0; r < 3; ++r)
+      vn[r] = _mm_add_ps(_mm_add_ps(_mm_mul_ps(Splat(XfMem(nb + r * 3)), nx), _mm_mul_ps(Splat(XfMem(nb + r * 3 + 1)), ny)),
+                         _mm_mul_ps(Splat(XfMem(nb + r * 3 + 2)), nz));
+  }
 
   for (int c = 0; c < 2; ++c) {
     V4 color[4] = {_mm_setzero_ps(), _mm_setzero_ps(), _mm_setzero_ps(), _mm_setzero_ps()};
     if (c < plan.numColors) LightChannelx4(plan, c, in, vp, vn, color);
-    scatter(color, 4, [c](Vertex& v) { return v.color[c]; });
+    Scatter(color, 4, out, kColorAt + 4 * (size_t)c);
   }
 
+  // The coordinates past those generated are zeros: all of them are zeroed, four floats a store,
+  // and the generated ones written after.
+  static_assert((kVertexEnd - kTexAt) % 4 == 0, "the coordinates are whole groups of four floats");
   for (int i = 0; i < 4; ++i)
-    for (int n = plan.numTexGens; n < 8; ++n) out[i].tex[n][0] = out[i].tex[n][1] = out[i].tex[n][2] = 0.0f;
+    for (size_t j = kTexAt; j < kVertexEnd; j += 4) _mm_storeu_ps((float*)&out[i] + j, _mm_setzero_ps());
   for (int n = 0; n < plan.numTexGens; ++n) {
     const int src = plan.texGen[n].src;
     V4 s4[3];
     if (src == GX_TG_POS) {
-      s4[0] = px, s4[1] = py, s4[2] = pz;
+      s4[0] = Lanes(in, [](const InVertex& v) { return v.pos[0]; });
+      s4[1] = Lanes(in, [](const InVertex& v) { return v.pos[1]; });
+      s4[2] = Lanes(in, [](const InVertex& v) { return v.pos[2]; });
     } else if (src <= GX_TG_TANGENT) {
       s4[0] = nx, s4[1] = ny, s4[2] = nz;
     } else {
@@ -498,12 +512,19 @@ void TransformFour(const XfPlan& plan, const InVertex* in, Vertex* out) {
     r[0] = Row34x4(XfMem, base, s4[0], s4[1], s4[2]);
     r[1] = Row34x4(XfMem, base + 4, s4[0], s4[1], s4[2]);
     r[2] = plan.texGen[n].func == GX_TG_MTX2x4 ? Splat(1.0f) : Row34x4(XfMem, base + 8, s4[0], s4[1], s4[2]);
-    scatter(r, 3, [n](Vertex& v) { return v.tex[n]; });
+    Scatter(r, 3, out, kTexAt + 3 * (size_t)n);
   }
 }
 
+// Four vertices of a plan that allows it, which share their matrices and whether they have normals.
+void TransformFour(const XfPlan& plan, const InVertex* in, Vertex* out) {
+  V4 vp[3];
+  FourPositions(plan, in, out, vp);
+  FourRest(plan, in, vp, out);
+}
+
 // Whether four vertices share what TransformFour reads once for them all.
-bool ShareMatrices(const XfPlan& plan, const InVertex* in) {
+GX_INLINE bool ShareMatrices(const XfPlan& plan, const InVertex* in) {
   for (int i = 1; i < 4; ++i) {
     if (in[i].pnIdx != in[0].pnIdx || in[i].hasNrm != in[0].hasNrm) return false;
     for (int n = 0; n < plan.numTexGens; ++n)
@@ -526,6 +547,19 @@ void TransformVertices(const XfPlan& plan, const InVertex* in, int n, Vertex* ou
     }
   }
   for (; i < n; ++i) TransformVertex(plan, in[i], &out[i]);
+}
+
+bool TransformFourPositions(const XfPlan& plan, const InVertex* in, bool shared, Vertex* out, XfFour* four) {
+  if (!plan.fourAtOnce || gGeneralOnly || !(shared || ShareMatrices(plan, in))) return false;
+  V4 vp[3];
+  FourPositions(plan, in, out, vp);
+  for (int r = 0; r < 3; ++r) _mm_store_ps(four->view[r], vp[r]);
+  return true;
+}
+
+void TransformFourRest(const XfPlan& plan, const InVertex* in, const XfFour& four, Vertex* out) {
+  const V4 vp[3] = {_mm_load_ps(four.view[0]), _mm_load_ps(four.view[1]), _mm_load_ps(four.view[2])};
+  FourRest(plan, in, vp, out);
 }
 
 }  // namespace gx
