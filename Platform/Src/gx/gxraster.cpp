@@ -1205,6 +1205,11 @@ float ScreenArea(const ScreenVertex& a, const ScreenVertex& b, const ScreenVerte
   return (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y);
 }
 
+// Whether a triangle of this signed screen area draws nothing: no area, or facing the culled way.
+inline bool CulledArea(const RasterSetup& r, float area) {
+  return area == 0.0f || (r.cull == GX_CULL_BACK && area < 0) || (r.cull == GX_CULL_FRONT && area > 0);
+}
+
 }  // namespace
 
 bool gGeneralOnly = false;
@@ -1236,9 +1241,7 @@ void DrawTriangle(const DrawSetup& s, const Vertex& a, const Vertex& b, const Ve
   // The winding of the clipped polygon is that of the triangle.
   float area = 0;
   for (int i = 1; i + 1 < n; ++i) area += ScreenArea(sv[0], sv[i], sv[i + 1]);
-  if (area == 0.0f) return;
-  if (r.cull == GX_CULL_BACK && area < 0) return;
-  if (r.cull == GX_CULL_FRONT && area > 0) return;
+  if (CulledArea(r, area)) return;
   for (int i = 1; i + 1 < n; ++i) Emit(s, &sv[0], &sv[i], &sv[i + 1]);
 }
 
@@ -1255,9 +1258,7 @@ void DrawQuad(const DrawSetup& s, const Vertex& a, const Vertex& b, const Vertex
   for (int t = 0; t < 2; ++t) {
     const ScreenVertex &p = sv[0], &q = sv[1 + t], &u = sv[2 + t];
     const float area = ScreenArea(p, q, u);
-    if (area == 0.0f) continue;
-    if (r.cull == GX_CULL_BACK && area < 0) continue;
-    if (r.cull == GX_CULL_FRONT && area > 0) continue;
+    if (CulledArea(r, area)) continue;
     Emit(s, &p, &q, &u);
   }
 }
@@ -1288,9 +1289,7 @@ __attribute__((noinline)) bool QuadBehind(const DrawSetup& s, const Vertex& a, c
   for (int t = 0; t < 2; ++t) {
     const ScreenVertex &e = sv[0], &f = sv[1 + t], &g = sv[2 + t];
     const float area = ScreenArea(e, f, g);
-    if (area == 0.0f) continue;
-    if (r.cull == GX_CULL_BACK && area < 0) continue;
-    if (r.cull == GX_CULL_FRONT && area > 0) continue;
+    if (CulledArea(r, area)) continue;
     TriSetup tri;
     TriCorners k;
     if (!SetUpBox(r, &e, &f, &g, &tri, &k)) continue;

@@ -262,6 +262,15 @@ void IndexReset() {
 // already is: each lane is at least every lane of its node, so no lane above that one is below the
 // key either. The lanes that keep their keys are not written.
 // The chunk's number is widened first, so that each lane's place is one address computation.
+// With midBySelect, for a block that a free has just put in or grown, the lane of the chunk's node
+// above takes the larger key by a select and is written whether or not it changes: whether it rises
+// is as good as random after a free of a random size, and the size comes late, from the header of the
+// block freed or of its free neighbour, so a branch on it costs more when mispredicted than the store
+// does. A lane that already covers the key is written with its own key; the lane above it, which is
+// no smaller, then keeps its own too. The chunk's own lane keeps its branch: after frees of one size
+// it nearly always covers the key already, and a store there at every free costs those frees more
+// than the branch does.
+template <bool midBySelect = false>
 inline void IndexRaise(u32 chunk, u32 size) {
   u16* const bound = bHeapFreeIndex.bound;
   const uintptr_t c = chunk;
@@ -270,33 +279,13 @@ inline void IndexRaise(u32 chunk, u32 size) {
   if (!KeyBelow(leaf, key)) return;
   leaf = key;
   u16& mid = bound[kLevelBase[2] + (c >> 4)];
-  if (!KeyBelow(mid, key)) return;
-  mid = key;
-  u16& upper = bound[kLevelBase[1] + (c >> 8)];
-  if (!KeyBelow(upper, key)) return;
-  upper = key;
-  u16& top = bound[c >> 12];
-  if (KeyBelow(top, key)) top = key;
-}
-
-// IndexRaise for a block that a free has just put in or grown: the same lanes, but the lane of the
-// chunk's node above takes the larger key by a select and is written whether or not it changes.
-// Whether it rises is as good as random after a free of a random size, and the size comes late,
-// from the header of the block freed or of its free neighbour, so a branch on it costs more when
-// mispredicted than the store does. A lane that already covers the key is written with its own key;
-// the lane above it, which is no smaller, then keeps its own too. The chunk's own lane keeps its
-// branch: after frees of one size it nearly always covers the key already, and a store there at
-// every free costs those frees more than the branch does.
-inline void IndexRaiseFreed(u32 chunk, u32 size) {
-  u16* const bound = bHeapFreeIndex.bound;
-  const uintptr_t c = chunk;
-  u16& leaf = bound[kLeafBase + c];
-  const u16 key = Key(size);
-  if (!KeyBelow(leaf, key)) return;
-  leaf = key;
-  u16& mid = bound[kLevelBase[2] + (c >> 4)];
-  const u16 midKey = mid;
-  mid = KeyBelow(midKey, key) ? key : midKey;
+  if (midBySelect) {
+    const u16 midKey = mid;
+    mid = KeyBelow(midKey, key) ? key : midKey;
+  } else {
+    if (!KeyBelow(mid, key)) return;
+    mid = key;
+  }
   u16& upper = bound[kLevelBase[1] + (c >> 8)];
   if (!KeyBelow(upper, key)) return;
   upper = key;
@@ -693,7 +682,7 @@ BHEAP_INTERNAL void FreeListInsert(_TBHeapBlock* b) {
   Set(b->typeNext, succ);
   Set(below->typeNext, b);
   Set(succ->typePrev, b);
-  IndexRaiseFreed(c, b->size);
+  IndexRaise<true>(c, b->size);
   ++bHeap.blocksFree;
 }
 
@@ -1098,7 +1087,7 @@ BHEAP_HOT void BlockFreeLocked(_TBHeapBlock* b) {
     if (succFree) return FreeBetween(pred, b, succ);
     pred->size += b->size;
     AddrUnlink(b);
-    IndexRaiseFreed(ChunkOf(pred), pred->size);
+    IndexRaise<true>(ChunkOf(pred), pred->size);
   } else if (succFree) {
     FreeIntoSuccessor(b, succ);
   } else {
