@@ -225,11 +225,11 @@ TEST_F(StackScene, ACrateUnderImpulsesHoldsWellBelowItsFrictionAngle) {
 // the step's slide missed what the move kept of the velocity the floor took to rest: the cube crept 1
 // to 11 cm a second below the angle and slid at a steady speed above it. Under the impulse method
 // the face's friction left the cube the step's pull whenever the floor took the rest of its velocity:
-// at 25 degrees it slid at 8 cm a second for ever. There the cube's landing on its undamped penalty
-// contacts starts it sliding, and so close to the angle friction brakes it at only 0.3 m/s^2: it
-// comes to rest within the first second (within the first 2 cm) rather than holding at once.
+// at 25 degrees it slid at 8 cm a second for ever. Its landing was answered at one corner, which
+// tipped it and let it sink on into the slope, and its undamped contacts threw it back up: at 25
+// degrees, where friction brakes a slide at only 0.3 m/s^2, it slid 2 cm after settling.
 TEST_F(StackScene, ACubeOnASlopeHoldsBelowItsFrictionAngleAndSlidesAsCoulombHasItAbove) {
-  enum Expect { kHolds, kSlides, kComesToRest };
+  enum Expect { kHolds, kSlides };
   struct Case {
     EBSimulationMethodType method;
     float degrees;
@@ -239,7 +239,7 @@ TEST_F(StackScene, ACubeOnASlopeHoldsBelowItsFrictionAngleAndSlidesAsCoulombHasI
   const Case cases[] = {
       {cs, 10, kHolds},   {cs, 15, kHolds},   {cs, 20, kHolds},       {cs, 25, kHolds},   {cs, 30, kSlides},
       {cs, 35, kSlides},  {cs, 40, kSlides},  {imp, 10, kHolds},      {imp, 15, kHolds},  {imp, 20, kHolds},
-      {imp, 25, kComesToRest}, {imp, 30, kSlides}, {imp, 35, kSlides}, {imp, 40, kSlides},
+      {imp, 25, kHolds},  {imp, 30, kSlides}, {imp, 35, kSlides}, {imp, 40, kSlides},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << (c.method == cs ? "constraint solver, " : "impulses, ") << c.degrees);
@@ -257,15 +257,13 @@ TEST_F(StackScene, ACubeOnASlopeHoldsBelowItsFrictionAngleAndSlidesAsCoulombHasI
     const auto along = [&](const float* v) { return v[0] * down[0] + v[1] * down[1] + v[2] * down[2]; };
     Steps(10);
     const float from[3] = {cube->position[0], cube->position[1], cube->position[2]};
-    float v1 = 0, v2 = 0, at50[3] = {0, 0, 0};
+    float v1 = 0, v2 = 0;
     for (int i = 1; i <= 500; i++) {
       Steps(1);
       if (i == 25) v1 = along(cube->velocity);
       if (i == 75) v2 = along(cube->velocity);
-      if (i == 50) memcpy(at50, cube->position, sizeof(at50));
     }
     const float moved[3] = {cube->position[0] - from[0], cube->position[1] - from[1], cube->position[2] - from[2]};
-    const float late[3] = {cube->position[0] - at50[0], cube->position[1] - at50[1], cube->position[2] - at50[2]};
     const float expected = 9.81f * (sinf(a) - 0.5f * cosf(a));
     switch (c.expect) {
       case kHolds:
@@ -274,11 +272,78 @@ TEST_F(StackScene, ACubeOnASlopeHoldsBelowItsFrictionAngleAndSlidesAsCoulombHasI
       case kSlides:
         EXPECT_NEAR((v2 - v1) / (50 * kStep), expected, 0.05f * expected);
         break;
-      case kComesToRest:
-        EXPECT_LT(fabsf(along(moved)), 0.03f);
-        EXPECT_LT(sqrtf(late[0] * late[0] + late[1] * late[1] + late[2] * late[2]), 0.001f) << "at rest after a second";
-        break;
     }
+    End();
+  }
+}
+
+// Under the impulse method a crate let go just above a floor box lands flat and stays there: it never
+// moves away from the floor faster than 2 cm a second nor turns faster than 0.02 radians a second after
+// it lands, level or on a slope below the friction angle. The impact was answered at the one corner the
+// pair test reports and the first step's contact stood on that corner alone: the crate was tipped
+// (0.26 to 0.49 radians a second), sank on into the floor and was thrown back up by its undamped
+// contacts at 0.19 to 0.31 m/s.
+TEST_F(StackScene, ACrateLandingFlatUnderImpulsesNeitherTipsNorBounces) {
+  struct Case {
+    float degrees, gap;
+  };
+  for (const Case& c : {Case{0, 0.001f}, Case{0, 0.01f}, Case{25, 0.001f}, Case{25, 0.01f}}) {
+    SCOPED_TRACE(testing::Message() << c.degrees << " degrees, from " << c.gap);
+    MakeWorld(false, BSIMMETHOD_IMPULSEBASED);
+    float q[4];
+    bmVanillaQuatZRotation(q, c.degrees * 3.14159265f / 180);
+    _TBBody* floor = Floor(q);
+    const float* up = floor->orientationMatrix[1];
+    const float h = 0.5f + c.gap;
+    _TBBody* cube = BoxBody(up[0] * h, up[1] * h, up[2] * h);
+    bcBodySetOrientation(cube, q, EBBODYPOSREF_CENTREOFROTATION);
+    float rise = 0, spin = 0;
+    for (int step = 0; step < 100; step++) {
+      Steps(1);
+      const float* v = cube->velocity;
+      const float* w = cube->angularVelocity;
+      rise = fmaxf(rise, v[0] * up[0] + v[1] * up[1] + v[2] * up[2]);
+      spin = fmaxf(spin, sqrtf(w[0] * w[0] + w[1] * w[1] + w[2] * w[2]));
+    }
+    EXPECT_LT(rise, 0.02f) << "it bounced";
+    EXPECT_LT(spin, 0.02f) << "it was tipped";
+    End();
+  }
+}
+
+// Where the world does not hold its contacts, a crate meeting a floor box flat is answered over the
+// face it lands on, as a rigid box is: it leaves at the restitution's share of the speed it closed at,
+// its slide is taken down by at most the friction coefficient times the impulse that stopped it
+// (Coulomb's law), and it is not turned. Answered at the one corner the pair test reports, the impact
+// took about a quarter of the closing speed and of the friction due away and set the crate spinning
+// at 1.4 radians a second.
+TEST_F(StackScene, AFlatImpactUnderImpulsesIsAnsweredOverTheFace) {
+  struct Case {
+    float restitution, friction, slide, fall;
+    float leaves, slidesOn;  // the speeds it should have after the impact
+  };
+  const Case cases[] = {
+      {0, 0.5f, 2, 1, 0, 1.5f},         // friction takes 0.5 x 1 of the slide
+      {0.5f, 0.5f, 2, 1, 0.5f, 1.25f},  // the bounce's impulse brakes the slide too: 0.5 x 1.5
+      {0, 1, 0.5f, 1, 0, 0},            // a slide within the cone is stopped
+      {0, 0, 2, 1, 0, 2},               // no friction
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "restitution " << c.restitution << ", friction " << c.friction);
+    MakeWorld(false, BSIMMETHOD_IMPULSEBASED);
+    // Each material's coefficients are the square roots of the pair's.
+    table_[0] = {sqrtf(c.restitution), sqrtf(c.friction), 0, 0, 0, 0};
+    const float none[4] = {0, 0, 0, 1};
+    bcSimulationSetGravity(sim_, none);
+    Floor();
+    _TBBody* cube = BoxBody(0, 0.5f + 0.25f * c.fall * kStep, 0);
+    cube->velocity[0] = c.slide, cube->velocity[1] = -c.fall;
+    Steps(1);
+    EXPECT_NEAR(cube->velocity[1], c.leaves, 0.01f);
+    EXPECT_NEAR(cube->velocity[0], c.slidesOn, 0.01f);
+    EXPECT_NEAR(cube->velocity[2], 0, 0.01f);
+    const float* w = cube->angularVelocity;
+    EXPECT_LT(sqrtf(w[0] * w[0] + w[1] * w[1] + w[2] * w[2]), 0.01f) << "turned";
     End();
   }
 }

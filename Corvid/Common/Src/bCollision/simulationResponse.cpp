@@ -178,13 +178,6 @@ void simpleCollisionResponse(_TBSimulation* sim, _TBBody* b1, _TBBody* b2, const
   ReduceClosingAndSliding(sim, t1, t2, impact, normal, relVel, factor, e, mu);
 }
 
-void bSimulationSimpleCollisionResponse(_TBSimulation* sim, _TBSimulationCollision* c, float oneOverNoof) {
-  bGetRelativeVelocity(c->relativeVelocity, sim, c->body1, c->body2, c->collision.impact,
-                       c->collision.info3D.mesh1.get(), c->collision.info3D.mesh2.get());
-  simpleCollisionResponse(sim, c->body1, c->body2, c->collision.impact, c->collision.normal, c->relativeVelocity,
-                          oneOverNoof, 1);
-}
-
 void bSimulationSimpleContactResponse(_TBSimulation* sim, _TBSimulationContact* c, float oneOverNoof) {
   simpleCollisionResponse(sim, c->body1, c->body2, c->collision.impact, c->collision.normal, c->relativeVelocity,
                           oneOverNoof, 0);
@@ -340,8 +333,148 @@ void FaceFriction(_TBSimulation* sim, _TBSimulationContact* c, float dt) {
 
 }  // namespace
 
+namespace {
+
+/// Rounds over a face's corners at an impact at most; they end sooner once a round changes no impulse
+/// by more than a millionth of the impact.
+constexpr int kFaceImpactRounds = 16;
+/// Corners of a face at most (BoxFacePoints takes four).
+constexpr int kFaceCornersMax = 8;
+
+bool IsBox(const _TBBody* b) { return b && b->collision && b->collision->type == EBBODY_BOX; }
+
+/// A movable body asleep.
+bool Resting(const _TBBody* b) { return (b->flags & BBODYFLAG_MOVABLE) && (b->state & BBODYSTATE_DISABLED); }
+
+/// The corners of the region over which two boxes touch at a record (BoxFacePoints, written to the
+/// world's scratch records); 0 where they do not touch over a face or the world keeps one point a
+/// contact.
+int FaceCorners(_TBSimulation* sim, _TBBody* b1, _TBBody* b2, const _TBCollision* record) {
+  if (sim->maxPointsPerContact < 2 || !sim->newCollisions || !IsBox(b1) || !IsBox(b2)) return 0;
+  const int n = BoxFacePoints(sim, b1, b2, record);
+  return n > 1 ? (n < kFaceCornersMax ? n : kFaceCornersMax) : 0;
+}
+
+/// The relative velocity of the first body against the second at a corner (a scratch record).
+void CornerVelocity(float* out, _TBSimulation* sim, _TBBody* b1, _TBBody* b2, const _TBCollision& corner) {
+  bGetRelativeVelocity(out, sim, b1, b2, corner.impact, corner.info3D.mesh1.get(), corner.info3D.mesh2.get());
+}
+
+/// The impact of two boxes meeting over a face, answered over the face's n corners (the world's scratch
+/// records) with the pair's restitution e and friction mu. Each corner's normal impulse, summed over
+/// the rounds and never pulling, stops its closing (sends it back at e times the speed it closed at);
+/// its friction, summed and held within mu times its normal impulse, stops its slide through the
+/// bodies' motion along the face, as the penalty face friction does. Answered at the one corner the
+/// pair test reports, a box landing flat took a quarter of its closing speed and was tipped: its fall
+/// carried it on into the floor before its contact answered it, and the contact's spring threw it back
+/// up.
+void FaceImpact(_TBSimulation* sim, _TBBody* b1, _TBBody* b2, int n, float e, float mu) {
+  using namespace bmotion;
+  _TBBody *t1, *t2;
+  TakingPart(b1, b2, &t1, &t2);
+  const bool m1 = IsMovable(t1), m2 = IsMovable(t2);
+  if (!m1 && !m2) return;
+  const bool friction = !(sim->flags & 0x80) && mu > 0;
+  struct Corner {
+    float r1[4], r2[4];
+    float target, response, pressed;
+    float given[3];
+  } corner[kFaceCornersMax];
+  for (int i = 0; i < n; i++) {
+    const _TBCollision& p = sim->newCollisions[i];
+    Corner& k = corner[i];
+    float rel[4];
+    CornerVelocity(rel, sim, b1, b2, p);
+    const float vn = Dot(rel, p.normal);
+    k.target = vn < 0 ? -e * vn : 0.0f;
+    Set4(k.r1, 0, 0, 0, 1), Set4(k.r2, 0, 0, 0, 1);
+    if (m1) Sub(k.r1, p.impact, t1->position);
+    if (m2) Sub(k.r2, p.impact, t2->position);
+    k.response = (m1 ? AccAlong(t1, k.r1, p.normal) : 0.0f) + (m2 ? AccAlong(t2, k.r2, p.normal) : 0.0f);
+    k.pressed = 0;
+    k.given[0] = k.given[1] = k.given[2] = 0;
+  }
+  for (int round = 0; round < kFaceImpactRounds; round++) {
+    float changed = 0, impact = 0;
+    for (int i = 0; i < n; i++) {
+      const _TBCollision& p = sim->newCollisions[i];
+      Corner& k = corner[i];
+      if (!(k.response > 0)) continue;
+      float rel[4];
+      CornerVelocity(rel, sim, b1, b2, p);
+      const float pressed = fmaxf(0.0f, k.pressed + (k.target - Dot(rel, p.normal)) / k.response);
+      const float dP = pressed - k.pressed;
+      if (dP != 0) {
+        if (m1) ApplyImpulse(t1, dP, p.normal, k.r1);
+        if (m2) ApplyImpulse(t2, -dP, p.normal, k.r2);
+        k.pressed = pressed;
+        changed = fmaxf(changed, fabsf(dP));
+      }
+      impact += k.pressed;
+      if (!friction) continue;
+      float slide[4];
+      CornerVelocity(rel, sim, b1, b2, p);
+      AddScaled(slide, rel, p.normal, -Dot(rel, p.normal));
+      const float v = sqrtf(Dot(slide, slide));
+      const Lanes given = {k.given[0], k.given[1], k.given[2], 0};
+      const Lanes normal = Load(p.normal), r1 = Load(k.r1), r2 = Load(k.r2);
+      Lanes sum = given;
+      if (v > 0) {
+        const Lanes u = Load(slide) * Splat(1.0f / v);
+        const float kk = (m1 ? FaceResponse(t1, r1, u, normal) : 0.0f) + (m2 ? FaceResponse(t2, r2, u, normal) : 0.0f);
+        if (kk > 0) sum = sum + u * Splat(v / kk);
+      }
+      const float bound = mu * k.pressed, size = sqrtf(Sum3(sum * sum));
+      if (size > bound) sum = size > 0 ? sum * Splat(bound / size) : sum;
+      Lanes d = sum - given;
+      const float J = sqrtf(Sum3(d * d));
+      if (J == 0) continue;
+      d = d * Splat(1.0f / J);
+      if (m1) FaceImpulse(t1, -J, d, r1, normal, 0.0f);
+      if (m2) FaceImpulse(t2, J, d, r2, normal, 0.0f);
+      Store3(k.given, sum);
+      changed = fmaxf(changed, J);
+    }
+    if (changed <= 1e-6f * impact) break;
+  }
+}
+
+}  // namespace
+
+void bSimulationSimpleCollisionResponse(_TBSimulation* sim, _TBSimulationCollision* c, float oneOverNoof) {
+  bGetRelativeVelocity(c->relativeVelocity, sim, c->body1, c->body2, c->collision.impact,
+                       c->collision.info3D.mesh1.get(), c->collision.info3D.mesh2.get());
+  // Where the world holds its contacts, the held ring of the next step answers the landing over the
+  // face and pushes out what it sank; elsewhere the impact is all the landing's answer before the
+  // bodies move on, and a pair's one record of two boxes touching over a face stands for the face.
+  if (oneOverNoof == 1 && !bSimulationHoldsContacts(sim)) {
+    if (const int n = FaceCorners(sim, c->body1, c->body2, &c->collision)) {
+      float e, mu;
+      ResponseMaterials(sim, c->body1, c->body2, &e, &mu);
+      FaceImpact(sim, c->body1, c->body2, n, e, mu);
+      return;
+    }
+  }
+  simpleCollisionResponse(sim, c->body1, c->body2, c->collision.impact, c->collision.normal, c->relativeVelocity,
+                          oneOverNoof, 1);
+}
+
 void bApplyPenetrationForces(_TBSimulation* sim, float dt) {
   if (!sim->contacts || !sim->contact) return;
+  // A contact made at an impact holds the one point the pair test reported; two boxes touching over a
+  // face stand on the face's corners, as the next collision check refreshes the ring. A lone corner's
+  // spring and friction tipped a box that had landed flat (the friction stopped the corner by turning
+  // the box rather than its slide), and the box rocked on down a slope.
+  if (sim->penetrationResponse == bSimulationSimplePenetrationResponse)
+    for (int i = 0; i <= sim->maxContactIndex; i++) {
+      _TBSimulationContact* c = &sim->contact[i];
+      if (!(c->flags & BSIMCONTACT_ACTIVE) || c->noofSimultaneousContacts != 1) continue;
+      if ((c->collision.flags & BSIMCOLL_DUPLICATE) || !(c->body1->methodFlags & c->body2->methodFlags & 0x40)) continue;
+      // A resting body's contact is left as it is: refreshing it may wake it.
+      if (Resting(c->body1) || Resting(c->body2)) continue;
+      const int n = FaceCorners(sim, c->body1, c->body2, &c->collision);
+      if (n) bUpdateContact(sim, c, sim->newCollisions, n);
+    }
   for (int i = 0; i < sim->maxCollisions; i++) sim->contact[i].flags &= ~BSIMCONTACT_HANDLED;
   ++penaltyPass;
   for (int i = 0; i <= sim->maxContactIndex; i++) {
