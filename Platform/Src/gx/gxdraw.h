@@ -183,14 +183,13 @@ void TransformVertex(const XfPlan& plan, const InVertex& in, Vertex* out);
 void TransformVertices(const XfPlan& plan, const InVertex* in, int n, Vertex* out);
 /// TransformVertices of four vertices in two parts, for a draw that may pass over a primitive once
 /// its corners' positions are known: TransformFourPositions writes the clip positions alone and
-/// keeps in four what TransformFourRest then needs for the colours and coordinates. false: the
-/// four are not transformed together (see XfPlan::fourAtOnce), and nothing is written. shared: the
-/// four are known to share their matrices and whether they have normals (the stream names no
-/// matrix and holds every normal).
+/// keeps in four what TransformFourRest then needs for the colours and coordinates. For a plan that
+/// transforms four at once (XfPlan::fourAtOnce), off the general paths, and four vertices that share
+/// their matrices and whether they have normals (a stream that names no matrix).
 struct XfFour {
   alignas(16) float view[3][4];  // the positions in view space, by component, a vertex a lane
 };
-bool TransformFourPositions(const XfPlan& plan, const InVertex* in, bool shared, Vertex* out, XfFour* four);
+void TransformFourPositions(const XfPlan& plan, const InVertex* in, Vertex* out, XfFour* four);
 void TransformFourRest(const XfPlan& plan, const InVertex* in, const XfFour& four, Vertex* out);
 
 // Rasteriser (gxraster.cpp).

@@ -441,8 +441,9 @@ void SetUpOwnQuads(const DrawSetup& s, const Loader& l, u32 idxA, u32 idxB, cons
   const int quads = end - first;
   const size_t quadBytes = 4 * l.size;
   const u8* const start = data + (size_t)first * quadBytes;
-  // Each quad's view positions, and what is left of it: 0 nothing (it draws nothing), 1 its
-  // colours and coordinates, 2 its drawing alone (transformed vertex by vertex).
+  // Each quad's view positions, and whether it draws (its colours and coordinates then worked out).
+  // The stream names no matrix, so a quad's corners share their matrices: the plan transforms them
+  // together.
   static thread_local std::vector<XfFour> fours;
   static thread_local std::vector<u8> left;
   fours.resize((size_t)quads);
@@ -458,25 +459,20 @@ void SetUpOwnQuads(const DrawSetup& s, const Loader& l, u32 idxA, u32 idxB, cons
     const u8* const at = start + (size_t)q * quadBytes;
     Vertex* const out = &vs[4 * (size_t)q];
     for (int j = 0; j < 4; ++j) DecodeDirectPosition(l, at + (size_t)j * l.size, &in[j]);
-    if (!TransformFourPositions(plan, in, true, out, &fours[(size_t)q])) {
-      for (int j = 0; j < 4; ++j) DecodeDirectRest(l, at + (size_t)j * l.size, &in[j]);
-      TransformVertices(plan, in, 4, out);
-      left[(size_t)q] = 2;
-      continue;
-    }
+    TransformFourPositions(plan, in, out, &fours[(size_t)q]);
     const bool tested = drawing < kTrials || q % kTrials == 0;
     const bool hidden = tested && QuadHidden(s, out[0], out[1], out[2], out[3]);
     drawing = hidden ? 0 : drawing + (tested ? 1 : 0);
     left[(size_t)q] = hidden ? 0 : 1;
   }
   for (int q = 0; q < quads; ++q) {
-    if (left[(size_t)q] != 1) continue;
+    if (!left[(size_t)q]) continue;
     const u8* const at = start + (size_t)q * quadBytes;
     for (int j = 0; j < 4; ++j) DecodeDirect(l, at + (size_t)j * l.size, &in[j]);
     TransformFourRest(plan, in, fours[(size_t)q], &vs[4 * (size_t)q]);
   }
   for (int q = 0; q < quads; ++q) {
-    if (left[(size_t)q] == 0) continue;
+    if (!left[(size_t)q]) continue;
     const Vertex* const v = &vs[4 * (size_t)q];
     DrawQuad(s, v[0], v[1], v[2], v[3]);
   }

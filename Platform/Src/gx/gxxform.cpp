@@ -549,12 +549,10 @@ void TransformVertices(const XfPlan& plan, const InVertex* in, int n, Vertex* ou
   for (; i < n; ++i) TransformVertex(plan, in[i], &out[i]);
 }
 
-bool TransformFourPositions(const XfPlan& plan, const InVertex* in, bool shared, Vertex* out, XfFour* four) {
-  if (!plan.fourAtOnce || gGeneralOnly || !(shared || ShareMatrices(plan, in))) return false;
+void TransformFourPositions(const XfPlan& plan, const InVertex* in, Vertex* out, XfFour* four) {
   V4 vp[3];
   FourPositions(plan, in, out, vp);
   for (int r = 0; r < 3; ++r) _mm_store_ps(four->view[r], vp[r]);
-  return true;
 }
 
 void TransformFourRest(const XfPlan& plan, const InVertex* in, const XfFour& four, Vertex* out) {

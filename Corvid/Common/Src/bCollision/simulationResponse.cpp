@@ -271,6 +271,24 @@ void FaceImpulse(_TBBody* b, float J, const bmotion::Lanes& u, const bmotion::La
   Store3(b->preIntegrateAngularVelocity, Load(b->preIntegrateAngularVelocity) + dw);
 }
 
+/// A point's friction answered through the bodies' motion along the face: sum, what it has given so
+/// far (given) and what stops its slide, held within bound, and the change from given applied to
+/// the bodies (FaceImpulse) and kept in given. Returns the change's size, 0 where there is none.
+float GiveFriction(bmotion::Lanes sum, float bound, float* given, _TBBody* t1, _TBBody* t2, bool m1, bool m2,
+                   const bmotion::Lanes& r1, const bmotion::Lanes& r2, const bmotion::Lanes& normal, float dt) {
+  using namespace bmotion;
+  const float size = sqrtf(Sum3(sum * sum));
+  if (size > bound) sum = sum * Splat(bound / size);
+  Lanes d = sum - Lanes{given[0], given[1], given[2], 0};
+  const float J = sqrtf(Sum3(d * d));
+  if (J == 0) return 0;
+  d = d * Splat(1.0f / J);
+  if (m1) FaceImpulse(t1, -J, d, r1, normal, dt);
+  if (m2) FaceImpulse(t2, J, d, r2, normal, dt);
+  Store3(given, sum);
+  return J;
+}
+
 /// The friction of a face, a ring of two or more points of the default penalty response, which
 /// recorded each point's Coulomb bound. Answering the points one after the other, each stopping the
 /// slide at its point through the bodies' whole response there, let a point's impulse tip the bodies
@@ -315,17 +333,8 @@ void FaceFriction(_TBSimulation* sim, _TBSimulationContact* c, float dt) {
       const Lanes r2 = m2 ? Load(p->collision.impact) - Load(t2->position) : Splat(0.0f);
       const float kk = (m1 ? FaceResponse(t1, r1, u, normal) : 0.0f) + (m2 ? FaceResponse(t2, r2, u, normal) : 0.0f);
       if (!(kk > 0)) continue;
-      Lanes sum = Lanes{f.given[0], f.given[1], f.given[2], 0} + u * Splat(v / kk);
-      const float size = sqrtf(Sum3(sum * sum));
-      if (size > f.bound) sum = sum * Splat(f.bound / size);
-      Lanes d = sum - Lanes{f.given[0], f.given[1], f.given[2], 0};
-      const float J = sqrtf(Sum3(d * d));
-      if (J == 0) continue;
-      d = d * Splat(1.0f / J);
-      if (m1) FaceImpulse(t1, -J, d, r1, normal, dt);
-      if (m2) FaceImpulse(t2, J, d, r2, normal, dt);
-      Store3(f.given, sum);
-      changed = fmaxf(changed, J);
+      const Lanes sum = Lanes{f.given[0], f.given[1], f.given[2], 0} + u * Splat(v / kk);
+      changed = fmaxf(changed, GiveFriction(sum, f.bound, f.given, t1, t2, m1, m2, r1, r2, normal, dt));
     }
     if (changed <= 1e-6f * bounds) break;
   }
@@ -424,16 +433,8 @@ void FaceImpact(_TBSimulation* sim, _TBBody* b1, _TBBody* b2, int n, float e, fl
         const float kk = (m1 ? FaceResponse(t1, r1, u, normal) : 0.0f) + (m2 ? FaceResponse(t2, r2, u, normal) : 0.0f);
         if (kk > 0) sum = sum + u * Splat(v / kk);
       }
-      const float bound = mu * k.pressed, size = sqrtf(Sum3(sum * sum));
-      if (size > bound) sum = size > 0 ? sum * Splat(bound / size) : sum;
-      Lanes d = sum - given;
-      const float J = sqrtf(Sum3(d * d));
-      if (J == 0) continue;
-      d = d * Splat(1.0f / J);
-      if (m1) FaceImpulse(t1, -J, d, r1, normal, 0.0f);
-      if (m2) FaceImpulse(t2, J, d, r2, normal, 0.0f);
-      Store3(k.given, sum);
-      changed = fmaxf(changed, J);
+      // (The bound is never negative, so a sum beyond it has a size to scale by.)
+      changed = fmaxf(changed, GiveFriction(sum, mu * k.pressed, k.given, t1, t2, m1, m2, r1, r2, normal, 0.0f));
     }
     if (changed <= 1e-6f * impact) break;
   }
