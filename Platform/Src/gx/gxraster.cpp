@@ -342,7 +342,10 @@ int TileFar(const u32* depth, int t) {
 // where they are known: a block whose farthest depth is not below it is looked at pixel by pixel
 // where the rectangle covers only part of it. Most rectangles asked about that are not below show
 // it in their first row already, and the blocks there may have just been drawn (their records
-// unknown): that row is looked at before any record is worked out.
+// unknown): that row is looked at before any record is worked out. With kRecord false no record is
+// written: a block whose record is not known is looked at pixel by pixel (the set-up of a draw on
+// several threads at once reads the records, see QuadsMayHideBehind).
+template <bool kRecord = true>
 GX_INLINE bool RectBelow(const u32* depth, int bound, int x0, int x1, int y0, int y1) {
   bool firstRowBelow = false;
   if (!ZKnown(x0 / kZBlock, y0 / kZBlock)) {
@@ -356,10 +359,11 @@ GX_INLINE bool RectBelow(const u32* depth, int bound, int x0, int x1, int y0, in
         if (!AllBelow(depth + (size_t)y0 * kEfbW + x0, x1 - x0 + 1, bound)) return false;
         firstRowBelow = true;
       }
-      if (ZFar(depth, bx, by) < bound) continue;
+      const bool known = kRecord || ZKnown(bx, by);
+      if (known && ZFar(depth, bx, by) < bound) continue;
       const int c0 = std::max(x0, bx * kZBlock), c1 = std::min(x1, bx * kZBlock + kZBlock - 1);
       // The farthest depth lies within the rectangle when it covers the whole block.
-      if (c1 - c0 == kZBlock - 1 && r1 - r0 == kZBlock - 1) return false;
+      if (known && c1 - c0 == kZBlock - 1 && r1 - r0 == kZBlock - 1) return false;
       for (int y = r0; y <= r1; ++y)
         if (!AllBelow(depth + (size_t)y * kEfbW + c0, c1 - c0 + 1, bound)) return false;
     }
@@ -1014,6 +1018,9 @@ struct Batch {
   std::vector<DrawSetup*> setups;  // the first setupsUsed are the draws' set-ups
   int setupsUsed = 0;
   size_t primitives = 0;  // handed over since the last pass, for EndDraw
+  // The triangles the blocks before checked hold (see Binned).
+  int checked = 0;
+  size_t binned = 0;
   // The set-up for a draw with s: the last one kept if s has not changed since, else a copy.
   const DrawSetup* Keep(const DrawSetup& s) {
     if (setupsUsed > 0 && setups[(size_t)setupsUsed - 1]->generation == s.generation)
@@ -1031,6 +1038,28 @@ struct Batch {
     return first;
   }
 };
+
+// The triangles the batch holds for the tiles (not those its set-up passed over as hidden), once
+// no set-up runs behind: each block is summed once, but for the last, which a triangle set up
+// outside a block may still join (Emit).
+size_t Binned(Batch& bt) {
+  for (; bt.checked + 1 < bt.used; ++bt.checked) bt.binned += bt.blocks[(size_t)bt.checked]->tris.size();
+  return bt.binned + (bt.checked < bt.used ? bt.blocks[(size_t)bt.used - 1]->tris.size() : 0);
+}
+
+// Set for a pass over the tiles drawn so that the draw after it may pass over hidden quads: each
+// tile then works out its depth records, which the draw's set-up reads (QuadsMayHideBehind).
+bool gRecordPass = false;
+// How the draw set up after such a pass fared: its quads, and those found hidden (NoteHiddenQuads),
+// judged at the next draw; when it hid fewer than half of them, the next kHideRest draws that could
+// have the batch drawn early for them do not.
+std::atomic<u64> gHideQuads{0}, gHideHidden{0};
+bool gHideJudged = true;
+int gHideRest = 0;
+constexpr int kHideRest = 64;
+// A pass is drawn early only for a draw of many quads behind many triangles.
+constexpr size_t kHideMinBinned = 1024;
+constexpr int kHideMinQuads = 256;
 
 // The block the primitives being set up on this thread go to; none outside a block's set-up.
 thread_local Bins* tSink = nullptr;
@@ -1321,6 +1350,38 @@ bool QuadsMayHide(const DrawSetup& s) {
   return Threads() <= 1 && !gGeneralOnly && p.zEarly && p.zEnable && (p.zFunc == GX_LESS || p.zFunc == GX_LEQUAL);
 }
 
+bool QuadsMayHideBehind(const DrawSetup& s, int quads) {
+  const PixelSetup& p = s.pixel;
+  if (Threads() <= 1 || gGeneralOnly || !p.zEarly || !p.zEnable || (p.zFunc != GX_LESS && p.zFunc != GX_LEQUAL))
+    return false;
+  WaitBehind();
+  if (!gHideJudged) {
+    gHideJudged = true;
+    if (gHideHidden.load() * 2 < gHideQuads.load()) gHideRest = kHideRest;
+  }
+  Batch& bt = TheBatch();
+  const size_t binned = Binned(bt);
+  // Nothing waits to be drawn: the frame buffer holds the depths the quads are drawn over.
+  if (binned == 0 && !gClearPending) return true;
+  if (binned < kHideMinBinned || quads < kHideMinQuads) return false;
+  if (gHideRest > 0) {
+    --gHideRest;
+    return false;
+  }
+  gRecordPass = true;
+  FinishEfb();
+  gRecordPass = false;
+  gHideQuads.store(0);
+  gHideHidden.store(0);
+  gHideJudged = false;
+  return true;
+}
+
+void NoteHiddenQuads(int quads, int hidden) {
+  gHideQuads.fetch_add((u64)quads, std::memory_order_relaxed);
+  gHideHidden.fetch_add((u64)hidden, std::memory_order_relaxed);
+}
+
 namespace {
 
 // QuadHidden past its first look, with the first corner's screen position worked out in first.
@@ -1355,8 +1416,19 @@ __attribute__((noinline)) bool QuadBehind(const DrawSetup& s, const Vertex& a, c
       x0 = std::min(x0, tri.px0), x1 = std::max(x1, tri.px1), y0 = std::min(y0, tri.py0), y1 = std::max(y1, tri.py1);
     }
   }
-  if (counted > 0 && !RectBelow(GP().depth.data(), bound, x0, x1, y0, y1)) return false;
-  GP().stats.triangles += (u64)counted;
+  // A block of a draw set up on the rasteriser's threads only reads the depth records, and counts
+  // the triangles it passes over with those it sets up.
+  Bins* const sink = tSink;
+  if (counted > 0) {
+    const u32* const depth = GP().depth.data();
+    if (sink ? !RectBelow<false>(depth, bound, x0, x1, y0, y1) : !RectBelow(depth, bound, x0, x1, y0, y1))
+      return false;
+  }
+  if (sink) {
+    sink->triangles += (u64)counted;
+  } else {
+    GP().stats.triangles += (u64)counted;
+  }
   return true;
 }
 
@@ -1524,10 +1596,15 @@ void FinishDraw() {
   WaitBehind();
   Batch& bt = TheBatch();
   if (bt.used == 0 && bt.setupsUsed == 0) return;
+  // The triangles counted: those the tiles draw, and those passed over as hidden in their set-up.
   u64 triangles = 0;
-  for (int b = 0; b < bt.used; ++b) triangles += bt.blocks[(size_t)b]->triangles;
-  if (triangles > 0) {
-    GP().stats.triangles += triangles;
+  size_t binned = 0;
+  for (int b = 0; b < bt.used; ++b) {
+    triangles += bt.blocks[(size_t)b]->triangles;
+    binned += bt.blocks[(size_t)b]->tris.size();
+  }
+  GP().stats.triangles += triangles;
+  if (binned > 0) {
     // The busiest tiles first, so that no thread is left with a long one at the end.
     u64 cost[kTiles] = {};
     int order[kTiles];
@@ -1558,13 +1635,17 @@ void FinishDraw() {
           if (!lastHidden) written += RasterTile(*block.setup, tri.setup, block.interp.data() + tri.interp, c);
         }
       }
+      // The tile's depths are final: its records for the set-up that follows (QuadsMayHideBehind).
+      if (gRecordPass) TileFar(depth, t);
       return written;
     });
   }
   // The tiles made the pending clear; without them it waits for the next pass or FinishEfb.
-  if (triangles > 0) gClearPending = false;
+  if (binned > 0) gClearPending = false;
   for (int b = 0; b < bt.used; ++b) bt.blocks[(size_t)b]->Clear();
   bt.used = 0;
+  bt.checked = 0;
+  bt.binned = 0;
   bt.primitives = 0;
   // The set-ups let go of their textures.
   for (int i = 0; i < bt.setupsUsed; ++i) *bt.setups[(size_t)i] = DrawSetup();
