@@ -201,11 +201,10 @@ void DrawQuad(const DrawSetup& s, const Vertex& a, const Vertex& b, const Vertex
 /// the pixels.
 bool QuadsMayHide(const DrawSetup& s);
 /// As QuadsMayHide for a draw of quads set up behind the calls (SetUpPrimitivesBehind) on more than
-/// one rasteriser thread: where nothing waits to be drawn, or where what waits is to be drawn first
-/// (passFirst: when the draw is large, much waits, and such early passes have paid lately). Its
-/// set-up may then pass over hidden quads (QuadHidden), the rasteriser's threads only reading the
-/// depths.
-bool QuadsMayHideBehind(const DrawSetup& s, int quads, bool* passFirst);
+/// one rasteriser thread: where nothing waits to be drawn, or where what waits is drawn first (when
+/// the draw is large, much waits, and such early passes have paid lately). Its set-up may then pass
+/// over hidden quads (QuadHidden) while the rasteriser's threads only read the depths.
+bool QuadsMayHideBehind(const DrawSetup& s, int quads);
 /// Counts a block's quads and those of them QuadHidden found hidden, to judge the early passes.
 void NoteHiddenQuads(int quads, int hidden);
 /// For a set-up QuadsMayHide or QuadsMayHideBehind accepts, whether DrawQuad of a, b, c, d now would
@@ -252,10 +251,8 @@ void SetUpPrimitives(const DrawSetup& s, int count, const std::function<void(int
 bool SetsUpBehind();
 /// As SetUpPrimitives, on the rasteriser's threads while the caller goes on: draw gets the kept
 /// copy of s and must read nothing the calls after it may change. What follows that needs the
-/// threads or the gathered triangles waits for it first. passFirst: the triangles gathered so far
-/// are drawn first, by the same jobs, and the draw's set-up starts once they are.
-void SetUpPrimitivesBehind(const DrawSetup& s, int count, std::function<void(const DrawSetup&, int, int)> draw,
-                           bool passFirst);
+/// threads or the gathered triangles waits for it first.
+void SetUpPrimitivesBehind(const DrawSetup& s, int count, std::function<void(const DrawSetup&, int, int)> draw);
 /// Called at each draw's end: what is gathered is drawn when it has grown large, else kept for
 /// the draws that follow.
 void EndDraw();

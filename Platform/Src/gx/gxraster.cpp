@@ -1047,6 +1047,9 @@ size_t Binned(Batch& bt) {
   return bt.binned + (bt.checked < bt.used ? bt.blocks[(size_t)bt.used - 1]->tris.size() : 0);
 }
 
+// Set for a pass over the tiles drawn so that the draw after it may pass over hidden quads: each
+// tile then works out its depth records, which the draw's set-up reads (QuadsMayHideBehind).
+bool gRecordPass = false;
 // How the draw set up after such a pass fared: its quads, and those found hidden (NoteHiddenQuads),
 // judged at the next draw; when it hid fewer than half of them, the next kHideRest draws that could
 // have the batch drawn early for them do not.
@@ -1182,11 +1185,8 @@ int gThreads = 0;  // 0 until first asked for
 Pool* gPool = nullptr;
 
 // Waits for a draw set up behind the calls (SetUpPrimitivesBehind), if any.
-void EndDrawing();
-bool gDrawingBehind = false;  // a pass over the tiles was started behind the calls (EndDrawing)
 void WaitBehind() {
   if (gPool) gPool->Wait();
-  if (gDrawingBehind) EndDrawing();
 }
 
 int Threads() {
@@ -1218,13 +1218,13 @@ void FillClear(const EfbClear& c, int x0, int y0, int x1, int y1) {
 bool gClearPending = false;
 EfbClear gClear;
 
-// The part of the clear c within clip, if any.
-void ClearTile(const EfbClear& c, const Clip& clip) {
-  const int x0 = std::max(c.x0, clip.x0), x1 = std::min(c.x1, clip.x1 + 1);
-  const int y0 = std::max(c.y0, clip.y0), y1 = std::min(c.y1, clip.y1 + 1);
+// The part of the pending clear within clip, if any.
+void ClearTile(const Clip& clip) {
+  const int x0 = std::max(gClear.x0, clip.x0), x1 = std::min(gClear.x1, clip.x1 + 1);
+  const int y0 = std::max(gClear.y0, clip.y0), y1 = std::min(gClear.y1, clip.y1 + 1);
   if (x0 < x1 && y0 < y1) {
-    if (c.z) DepthChanged(x0, y0, x1, y1);
-    FillClear(c, x0, y0, x1, y1);
+    if (gClear.z) DepthChanged(x0, y0, x1, y1);
+    FillClear(gClear, x0, y0, x1, y1);
   }
 }
 
@@ -1236,93 +1236,6 @@ void ClearNow(const EfbClear& c) {
     const int y0 = c.y0 + band * kBand;
     FillClear(c, c.x0, y0, c.x1, std::min(c.y1, y0 + kBand));
   });
-}
-
-// Counts the triangles of bt's blocks with the statistics; returns those the tiles are to draw
-// (not those passed over as hidden in their set-up).
-size_t CountTriangles(const Batch& bt) {
-  u64 triangles = 0;
-  size_t binned = 0;
-  for (int b = 0; b < bt.used; ++b) {
-    triangles += bt.blocks[(size_t)b]->triangles;
-    binned += bt.blocks[(size_t)b]->tris.size();
-  }
-  GP().stats.triangles += triangles;
-  return binned;
-}
-
-// The tiles of a pass over bt in the order they are drawn: the busiest first, so that no thread is
-// left with a long one at the end.
-void TileOrder(const Batch& bt, int order[kTiles]) {
-  u64 cost[kTiles] = {};
-  for (int b = 0; b < bt.used; ++b)
-    for (int t = 0; t < kTiles; ++t) cost[t] += bt.blocks[(size_t)b]->cost[t];
-  for (int t = 0; t < kTiles; ++t) order[t] = t;
-  std::stable_sort(order, order + kTiles, [&cost](int a, int b) { return cost[a] > cost[b]; });
-}
-
-// Tile t of a pass over bt: the clear first, where there is one, then the triangles of the tile in
-// the order they came; records: the tile's depth records are then worked out, for a set-up that
-// reads them (see SetUpPrimitivesBehind). Returns the pixels written.
-u64 DrawTile(const Batch& bt, int t, const EfbClear* clear, bool records) {
-  const int tx = t % kTilesX, ty = t / kTilesX;
-  const Clip c = {tx * kTile, ty * kTile, std::min(kEfbW, tx * kTile + kTile) - 1, std::min(kEfbH, ty * kTile + kTile) - 1};
-  if (clear) ClearTile(*clear, c);
-  u64 written = 0;
-  // Hidden triangles come in runs (a surface behind another): after one, the next is held first
-  // against the farthest depth of the whole tile, which tells it without its set-up.
-  bool lastHidden = false;
-  const u32* const depth = GP().depth.data();
-  for (int b = 0; b < bt.used; ++b) {
-    const Bins& block = *bt.blocks[(size_t)b];
-    for (const BinEntry& e : block.bins[t]) {
-      if (e.bound > 0 && (lastHidden || gTileDepths[t].tileKnown) && TileFar(depth, t) < e.bound) {
-        lastHidden = true;
-        continue;
-      }
-      const Tri& tri = block.tris[(size_t)e.tri];
-      lastHidden = HiddenBelow(e.bound, tri.setup, c);
-      if (!lastHidden) written += RasterTile(*block.setup, tri.setup, block.interp.data() + tri.interp, c);
-    }
-  }
-  if (records) TileFar(depth, t);
-  return written;
-}
-
-// Empties bt once its pass is made: its blocks, and its set-ups, which let go of their textures.
-void ResetBatch(Batch& bt) {
-  for (int b = 0; b < bt.used; ++b) bt.blocks[(size_t)b]->Clear();
-  bt.used = 0;
-  bt.primitives = 0;
-  bt.checked = 0;
-  bt.binned = 0;
-  for (int i = 0; i < bt.setupsUsed; ++i) *bt.setups[(size_t)i] = DrawSetup();
-  bt.setupsUsed = 0;
-}
-
-// A pass over the tiles made behind the calls, before the set-up of a draw that reads the depths it
-// leaves (SetUpPrimitivesBehind): the batch it draws, set aside from the one the draws go on
-// gathering into, the tiles' order, the clear the tiles make first, the tiles not yet drawn and the
-// pixels written.
-struct BehindPass {
-  Batch batch;
-  int order[kTiles];
-  bool clearing = false;
-  EfbClear clear;
-  std::atomic<int> tilesLeft{0};
-  std::atomic<u64> pixels{0};
-};
-BehindPass& TheBehindPass() {
-  static BehindPass* p = new BehindPass();
-  return *p;
-}
-
-// Once the pass made behind has ended: its pixels counted, its batch emptied.
-void EndDrawing() {
-  BehindPass& bp = TheBehindPass();
-  GP().stats.pixels += bp.pixels.exchange(0);
-  ResetBatch(bp.batch);
-  gDrawingBehind = false;
 }
 
 // A screen triangle of a draw: drawn at once on one thread, or gathered for the tiles.
@@ -1445,8 +1358,7 @@ bool QuadsMayHide(const DrawSetup& s) {
   return Threads() <= 1 && !gGeneralOnly && p.zEarly && p.zEnable && (p.zFunc == GX_LESS || p.zFunc == GX_LEQUAL);
 }
 
-bool QuadsMayHideBehind(const DrawSetup& s, int quads, bool* passFirst) {
-  *passFirst = false;
+bool QuadsMayHideBehind(const DrawSetup& s, int quads) {
   const PixelSetup& p = s.pixel;
   if (Threads() <= 1 || gGeneralOnly || !p.zEarly || !p.zEnable || (p.zFunc != GX_LESS && p.zFunc != GX_LEQUAL))
     return false;
@@ -1464,7 +1376,9 @@ bool QuadsMayHideBehind(const DrawSetup& s, int quads, bool* passFirst) {
     --gHideRest;
     return false;
   }
-  *passFirst = true;
+  gRecordPass = true;
+  FinishEfb();
+  gRecordPass = false;
   gHideQuads.store(0);
   gHideHidden.store(0);
   gHideJudged = false;
@@ -1658,29 +1572,8 @@ void SetUpPrimitives(const DrawSetup& s, int count, const std::function<void(int
 
 bool SetsUpBehind() { return Threads() > 1 && !gGeneralOnly; }
 
-void SetUpPrimitivesBehind(const DrawSetup& s, int count, std::function<void(const DrawSetup&, int, int)> draw,
-                           bool passFirst) {
+void SetUpPrimitivesBehind(const DrawSetup& s, int count, std::function<void(const DrawSetup&, int, int)> draw) {
   WaitBehind();
-  // What was gathered is set aside and drawn first, by the same jobs: the tiles are taken before
-  // any block of the draw, and a block waits until every tile is drawn.
-  int tiles = 0;
-  if (passFirst) {
-    BehindPass& bp = TheBehindPass();
-    Batch& bt = TheBatch();
-    if (CountTriangles(bt) > 0) {
-      std::swap(bt, bp.batch);
-      TileOrder(bp.batch, bp.order);
-      bp.clearing = gClearPending;
-      bp.clear = gClear;
-      gClearPending = false;
-      bp.tilesLeft.store(kTiles);
-      gDrawingBehind = true;
-      tiles = kTiles;
-    } else {
-      ResetBatch(bt);
-      FinishEfb();
-    }
-  }
   int used, size;
   Blocks(count, &used, &size);
   Batch& bt = TheBatch();
@@ -1689,17 +1582,8 @@ void SetUpPrimitivesBehind(const DrawSetup& s, int count, std::function<void(con
   const int first = bt.Open(used, kept);
   // The blocks' places now: the list of them may grow while they are set up.
   std::vector<Bins*> sinks(bt.blocks.begin() + first, bt.blocks.begin() + first + used);
-  ThePool().Start(tiles + used, [sinks = std::move(sinks), draw = std::move(draw), kept, size, count, tiles](int i) -> u64 {
-    BehindPass& bp = TheBehindPass();
-    if (i < tiles) {
-      bp.pixels.fetch_add(DrawTile(bp.batch, bp.order[i], bp.clearing ? &bp.clear : nullptr, true));
-      if (bp.tilesLeft.fetch_sub(1) == 1) bp.tilesLeft.notify_all();
-      return 0;
-    }
-    if (tiles > 0)
-      for (int left = bp.tilesLeft.load(); left != 0; left = bp.tilesLeft.load()) bp.tilesLeft.wait(left);
+  ThePool().Start(used, [sinks = std::move(sinks), draw = std::move(draw), kept, size, count](int b) -> u64 {
     // The calling thread may take blocks of it while it waits (see Pool::Wait).
-    const int b = i - tiles;
     Bins* const outer = tSink;
     tSink = sinks[(size_t)b];
     draw(*kept, b * size, std::min(count, (b + 1) * size));
@@ -1720,18 +1604,60 @@ void FinishDraw() {
   WaitBehind();
   Batch& bt = TheBatch();
   if (bt.used == 0 && bt.setupsUsed == 0) return;
-  const size_t binned = CountTriangles(bt);
-  if (binned > 0) {
-    int order[kTiles];
-    TileOrder(bt, order);
-    const EfbClear* const clear = gClearPending ? &gClear : nullptr;
-    GP().stats.pixels += ThePool().Run(kTiles, [&bt, &order, clear](int i) -> u64 {
-      return DrawTile(bt, order[i], clear, false);
-    });
-    // The tiles made the pending clear; without them it waits for the next pass or FinishEfb.
-    gClearPending = false;
+  // The triangles counted: those the tiles draw, and those passed over as hidden in their set-up.
+  u64 triangles = 0;
+  size_t binned = 0;
+  for (int b = 0; b < bt.used; ++b) {
+    triangles += bt.blocks[(size_t)b]->triangles;
+    binned += bt.blocks[(size_t)b]->tris.size();
   }
-  ResetBatch(bt);
+  GP().stats.triangles += triangles;
+  if (binned > 0) {
+    // The busiest tiles first, so that no thread is left with a long one at the end.
+    u64 cost[kTiles] = {};
+    int order[kTiles];
+    for (int b = 0; b < bt.used; ++b)
+      for (int t = 0; t < kTiles; ++t) cost[t] += bt.blocks[(size_t)b]->cost[t];
+    for (int t = 0; t < kTiles; ++t) order[t] = t;
+    std::stable_sort(order, order + kTiles, [&cost](int a, int b) { return cost[a] > cost[b]; });
+    GP().stats.pixels += ThePool().Run(kTiles, [&bt, &order](int i) -> u64 {
+      const int t = order[i];
+      const int tx = t % kTilesX, ty = t / kTilesX;
+      const Clip c = {tx * kTile, ty * kTile, std::min(kEfbW, tx * kTile + kTile) - 1,
+                      std::min(kEfbH, ty * kTile + kTile) - 1};
+      if (gClearPending) ClearTile(c);
+      u64 written = 0;
+      // Hidden triangles come in runs (a surface behind another): after one, the next is held
+      // first against the farthest depth of the whole tile, which tells it without its set-up.
+      bool lastHidden = false;
+      const u32* const depth = GP().depth.data();
+      for (int b = 0; b < bt.used; ++b) {
+        const Bins& block = *bt.blocks[(size_t)b];
+        for (const BinEntry& e : block.bins[t]) {
+          if (e.bound > 0 && (lastHidden || gTileDepths[t].tileKnown) && TileFar(depth, t) < e.bound) {
+            lastHidden = true;
+            continue;
+          }
+          const Tri& tri = block.tris[(size_t)e.tri];
+          lastHidden = HiddenBelow(e.bound, tri.setup, c);
+          if (!lastHidden) written += RasterTile(*block.setup, tri.setup, block.interp.data() + tri.interp, c);
+        }
+      }
+      // The tile's depths are final: its records for the set-up that follows (QuadsMayHideBehind).
+      if (gRecordPass) TileFar(depth, t);
+      return written;
+    });
+  }
+  // The tiles made the pending clear; without them it waits for the next pass or FinishEfb.
+  if (binned > 0) gClearPending = false;
+  for (int b = 0; b < bt.used; ++b) bt.blocks[(size_t)b]->Clear();
+  bt.used = 0;
+  bt.checked = 0;
+  bt.binned = 0;
+  bt.primitives = 0;
+  // The set-ups let go of their textures.
+  for (int i = 0; i < bt.setupsUsed; ++i) *bt.setups[(size_t)i] = DrawSetup();
+  bt.setupsUsed = 0;
 }
 
 void FinishEfb() {

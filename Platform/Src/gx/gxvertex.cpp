@@ -561,15 +561,13 @@ void DrawPrimitive(int prim, int vat, const u8* data, int count) {
     d.bytes.assign(data, data + (size_t)count * l.size);
     memcpy(d.xfMem, gp.xfMem, sizeof d.xfMem);
     memcpy(d.xfReg, gp.xfReg, sizeof d.xfReg);
-    bool passFirst = false;
-    const bool hide =
-        (prim == GX_QUADS || prim == GX_QUADS2) && l.directFloats && QuadsMayHideBehind(s, prims, &passFirst);
+    const bool hide = (prim == GX_QUADS || prim == GX_QUADS2) && l.directFloats && QuadsMayHideBehind(s, prims);
     SetUpPrimitivesBehind(s, prims, [&d, hide](const DrawSetup& kept, int first, int end) {
       // Direct vertices read nothing outside the stream.
       bool bad = false;
       SetUpOwnVertices(kept, d.loader, d.idxA, d.idxB, XfState{d.xfMem, d.xfReg}, d.prim, d.perPrim,
                        d.bytes.data(), d.count, first, end, hide, &bad);
-    }, passFirst);
+    });
     EndDraw();
     return;
   }
