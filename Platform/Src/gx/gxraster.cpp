@@ -1633,7 +1633,21 @@ void FinishDraw() {
       const u32* const depth = GP().depth.data();
       for (int b = 0; b < bt.used; ++b) {
         const Bins& block = *bt.blocks[(size_t)b];
-        for (const BinEntry& e : block.bins[t]) {
+        const std::vector<BinEntry>& bin = block.bins[t];
+        const size_t entries = bin.size();
+        for (size_t k = 0; k < entries; ++k) {
+          const BinEntry& e = bin[k];
+          // The set-ups were made on other threads: the next triangles' are fetched ahead, two
+          // entries on, and the interpolants (whose place the set-up holds) one entry on.
+          if (k + 2 < entries) {
+            const char* const ahead = (const char*)&block.tris[(size_t)bin[k + 2].tri];
+            for (size_t line = 0; line < sizeof(Tri); line += 64) __builtin_prefetch(ahead + line);
+          }
+          if (k + 1 < entries) {
+            const Tri& next = block.tris[(size_t)bin[k + 1].tri];
+            const float* const at = block.interp.data() + next.interp;
+            for (int f = 0; f < InterpFloats(next.setup); f += 16) __builtin_prefetch(at + f);
+          }
           if (e.bound > 0 && (lastHidden || gTileDepths[t].tileKnown) && TileFar(depth, t) < e.bound) {
             lastHidden = true;
             continue;
