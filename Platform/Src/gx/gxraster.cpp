@@ -1392,6 +1392,10 @@ void NoteHiddenQuads(int quads, int hidden) {
 
 namespace {
 
+// Whether the last quad QuadBehind held against the depth records on the drawing thread (one
+// rasteriser thread) was hidden.
+bool gLastQuadHidden = false;
+
 // QuadHidden past its first look, with the first corner's screen position worked out in first.
 __attribute__((noinline)) bool QuadBehind(const DrawSetup& s, const Vertex& a, const Vertex& b, const Vertex& c,
                                           const Vertex& d, const ScreenVertex& first) {
@@ -1429,8 +1433,17 @@ __attribute__((noinline)) bool QuadBehind(const DrawSetup& s, const Vertex& a, c
   Bins* const sink = tSink;
   if (counted > 0) {
     const u32* const depth = GP().depth.data();
-    if (sink ? !RectBelow<false>(depth, bound, x0, x1, y0, y1) : !RectBelow(depth, bound, x0, x1, y0, y1))
-      return false;
+    // Within one tile, a quad behind the farthest depth of the whole tile needs no look at its
+    // blocks. Hidden quads come in runs: on one thread, after a hidden quad the next works the
+    // tile's out where it is not known (the threads of a set-up only read it).
+    const int tile = y0 / kTile * kTilesX + x0 / kTile;
+    const bool oneTile = tile == y1 / kTile * kTilesX + x1 / kTile;
+    const bool tileKnown = gTileDepths[tile].tileKnown || (!sink && gLastQuadHidden);
+    if (!(oneTile && tileKnown && TileFar(depth, tile) < bound)) {
+      const bool below = sink ? RectBelow<false>(depth, bound, x0, x1, y0, y1) : RectBelow(depth, bound, x0, x1, y0, y1);
+      if (!sink) gLastQuadHidden = below;
+      if (!below) return false;
+    }
   }
   if (sink) {
     sink->triangles += (u64)counted;
