@@ -1068,14 +1068,10 @@ thread_local bool tInPool = false;
 
 // The pool's threads wait on its counters themselves (a futex): an idle worker sleeps until the next
 // jobs are handed over, and the calling thread, once it has run out of items, sleeps until the last
-// worker ends. A worker that has just ended its items looks for the next ones itself for at most
-// kSpinMicros first (the jobs of a frame follow each other closely, and waking a sleeping thread
-// costs the thread that hands them over much of the time between them on some machines); past
-// that nothing spins, so idle threads take no processor time from the game's own threads or from
-// other programs.
+// worker ends. Nothing spins, so idle threads take no processor time from the game's own threads or
+// from other programs.
 class Pool {
  public:
-  static constexpr int kSpinMicros = 100;
   explicit Pool(int workers) {
     for (int i = 0; i < workers; ++i) threads_.emplace_back([this] { Work(); });
   }
@@ -1151,10 +1147,6 @@ class Pool {
   void Work() {
     unsigned seen = 0;
     for (;;) {
-      // For a short while the next jobs are looked for here, then slept for.
-      const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(kSpinMicros);
-      while (generation_.load(std::memory_order_relaxed) == seen && std::chrono::steady_clock::now() < until)
-        for (int i = 0; i < 16; ++i) _mm_pause();
       generation_.wait(seen);
       if (quit_.load()) return;
       {
