@@ -437,6 +437,77 @@ TEST_F(Threads, DrawsKeepTheTransformTheyWereSentWith) {
   }
 }
 
+// A wall of many quads, then large draws of quads about its depth (behind it, about it, in front
+// of it), frame after frame with a clearing copy between them: on several threads a draw of quads
+// may have what was gathered before it drawn first and pass over its hidden quads, and the frames
+// and the counts of triangles and pixels are the same as on one.
+TEST_F(Threads, QuadsAboutEarlierDrawsDrawTheSameFrameAtEveryThreadCount) {
+  const struct {
+    const char* name;
+    f32 offset;  // of the later draws' depths from the wall's
+    GXCompare func;
+    bool update, blend;
+  } cases[] = {
+      {"behind, written", 0.2f, GX_LEQUAL, true, false},
+      {"about, blended", 0.0f, GX_LEQUAL, false, true},
+      {"about, less", 0.0f, GX_LESS, true, false},
+      {"in front", -0.3f, GX_LEQUAL, true, false},
+  };
+  // A grid of nx x ny quads over the rectangle, each corner's depth from the wave (and tilt).
+  auto grid = [](int nx, int ny, f32 x0, f32 y0, f32 x1, f32 y1, f32 z, f32 tilt, u8 alpha) {
+    GXBegin(GX_QUADS, GX_VTXFMT0, (u16)(4 * nx * ny));
+    for (int j = 0; j < ny; ++j)
+      for (int i = 0; i < nx; ++i) {
+        const int corner[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        for (const auto& k : corner) {
+          const f32 u = (f32)(i + k[0]) / (f32)nx, v = (f32)(j + k[1]) / (f32)ny;
+          const f32 depth = z + 0.15f * sinf(9 * u) * cosf(7 * v) + tilt * (f32)(k[0] - k[1]);
+          GXPosition3f32(x0 + (x1 - x0) * u, y0 + (y1 - y0) * v, std::min(0.99f, std::max(0.01f, depth)));
+          GXColor4u8((u8)(37 * i), (u8)(53 * j), (u8)(90 + 3 * i + 5 * j), alpha);
+        }
+      }
+    GXEnd();
+  };
+  Aligned xfb((size_t)kW * kH * 2);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<u8> first;
+    PLGXStats firstStats = {};
+    for (int threads : {1, 2, 8}) {
+      SCOPED_TRACE(threads);
+      SetUp();
+      PLGXSetRasterThreads(threads);
+      GXSetPixelFmt(GX_PF_RGBA6_Z24, GX_ZC_LINEAR);
+      GXSetCopyClear({20, 30, 40, 255}, GX_MAX_Z24);
+      GXSetDispCopySrc(0, 0, kW, kH);
+      GXSetDispCopyDst(kW, kH);
+      GXSetDispCopyYScale(1.0f);
+      for (int frame = 0; frame < 3; ++frame) {
+        if (frame > 0) GXCopyDisp(xfb.data, GX_TRUE);
+        GXSetZMode(GX_TRUE, GX_LEQUAL, GX_TRUE);
+        GXSetBlendMode(GX_BM_NONE, GX_BL_ONE, GX_BL_ZERO, GX_LO_NOOP);
+        grid(40, 30, -10, -6, 600, 470, 0.5f, 0, 255);
+        GXSetZMode(GX_TRUE, c.func, c.update);
+        if (c.blend) GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_NOOP);
+        grid(32, 30, 20, 10, 650, 520, 0.5f + c.offset, 0.02f * (f32)frame, 150);
+        grid(25, 20, 5, 40, 560, 500, 0.55f + c.offset, 0.03f, 200);
+      }
+      GXDrawDone();
+      const std::vector<u8> frame = Frame();
+      PLGXStats stats;
+      PLGXGetStats(&stats);
+      if (first.empty()) {
+        first = frame;
+        firstStats = stats;
+        continue;
+      }
+      EXPECT_EQ(Differing(frame, first), 0u);
+      EXPECT_EQ(stats.triangles, firstStats.triangles);
+      EXPECT_EQ(stats.pixels, firstStats.pixels);
+    }
+  }
+}
+
 TEST_F(Threads, EveryThreadCountDrawsTheSameFrame) {
   Aligned tex(16 * 16 * 2);
   StripeTexture(tex);

@@ -200,10 +200,18 @@ void DrawQuad(const DrawSetup& s, const Vertex& a, const Vertex& b, const Vertex
 /// rasteriser thread), not by the general paths alone, with a less or less-equal depth test before
 /// the pixels.
 bool QuadsMayHide(const DrawSetup& s);
-/// For a set-up QuadsMayHide accepts, whether DrawQuad of a, b, c, d now would write no pixel and
-/// change no depth, told from the corners' clip positions alone: both triangles culled, without
-/// pixels, or behind every depth held in their boxes (see TriangleHidden). Then the triangles it
-/// would have counted are counted, and the quad need not be drawn. False where it cannot tell.
+/// As QuadsMayHide for a draw of quads set up behind the calls (SetUpPrimitivesBehind) on more than
+/// one rasteriser thread: where nothing waits to be drawn, or where what waits is drawn first (when
+/// the draw is large, much waits, and such early passes have paid lately). Its set-up may then pass
+/// over hidden quads (QuadHidden) while the rasteriser's threads only read the depths.
+bool QuadsMayHideBehind(const DrawSetup& s, int quads);
+/// Counts a block's quads and those of them QuadHidden found hidden, to judge the early passes.
+void NoteHiddenQuads(int quads, int hidden);
+/// For a set-up QuadsMayHide or QuadsMayHideBehind accepts, whether DrawQuad of a, b, c, d now would
+/// write no pixel and change no depth, told from the corners' clip positions alone: both triangles
+/// culled, without pixels, or behind every depth held in their boxes (see HiddenBound). Then the
+/// triangles it would have counted are counted (with the block's, on the rasteriser's threads),
+/// and the quad need not be drawn. False where it cannot tell.
 bool QuadHidden(const DrawSetup& s, const Vertex& a, const Vertex& b, const Vertex& c, const Vertex& d);
 void DrawLine(const DrawSetup& s, const Vertex& a, const Vertex& b);
 void DrawPoint(const DrawSetup& s, const Vertex& a);

@@ -227,16 +227,40 @@ bool RowHidden(double z, double dz, int count, bool z16, const u32* d, int n) {
   return AllBelow(d, n, bound);
 }
 
+// With more than one thread the frame is drawn in tiles of kTile x kTile pixels (see "Tiles on
+// threads" below), each by one thread.
+constexpr int kTile = 64;
+constexpr int kTilesX = (kEfbW + kTile - 1) / kTile, kTilesY = (kEfbH + kTile - 1) / kTile;
+constexpr int kTiles = kTilesX * kTilesY;
+
 // The farthest depth of each block of 8 x 8 pixels of the frame, where it is known: a triangle
 // wholly behind the blocks it covers is passed over without reading their pixels. What may change
 // a block's depths makes its record unknown (DepthChanged), and the record is worked out again
 // when next asked for. A block lies within one tile, so a tile's thread alone touches the records
-// of its blocks.
+// of its blocks; they are kept tile by tile, each tile's on cache lines of its own, so that the
+// threads never write the same line. Each tile also keeps the farthest depth of all its blocks
+// (TileFar), where it is known.
 constexpr int kZBlock = 8;
 constexpr int kZBlocksX = kEfbW / kZBlock, kZBlocksY = kEfbH / kZBlock;
 static_assert(kEfbW % kZBlock == 0 && kEfbH % kZBlock == 0, "the blocks tile the frame");
-u32 gZFar[kZBlocksY * kZBlocksX];
-bool gZKnown[kZBlocksY * kZBlocksX];  // all unknown at first
+static_assert(kTile % kZBlock == 0, "a tile's depth records are its own");
+constexpr int kTileBlocks = kTile / kZBlock;  // blocks across and down a tile
+static_assert((kTileBlocks & (kTileBlocks - 1)) == 0, "a block's tile is found by shifts");
+struct alignas(64) TileDepths {
+  u32 far[kTileBlocks * kTileBlocks];
+  bool known[kTileBlocks * kTileBlocks];  // all unknown at first
+  bool tileKnown;
+  u32 tileFar;
+};
+TileDepths gTileDepths[kTiles];
+
+// The tile of block (bx, by), and the block's place among the tile's records.
+GX_INLINE TileDepths& BlockTile(int bx, int by) {
+  return gTileDepths[(unsigned)by / kTileBlocks * kTilesX + (unsigned)bx / kTileBlocks];
+}
+GX_INLINE int BlockSlot(int bx, int by) {
+  return (int)((unsigned)by % kTileBlocks * kTileBlocks + (unsigned)bx % kTileBlocks);
+}
 
 // The farthest of the 8 x 8 depths of a block, its rows kEfbW apart from d on: the rows' vectors
 // combined in pairs, then pairs of pairs, rather than one after another. Depths are 24-bit, so
@@ -282,41 +306,64 @@ namespace {
 // The farthest depth of block (bx, by), worked out when it is not known (by the widest vectors the
 // processor has, the pixel path's choice).
 GX_INLINE int ZFar(const u32* depth, int bx, int by) {
-  const int b = by * kZBlocksX + bx;
-  if (!gZKnown[b]) {
+  TileDepths& td = BlockTile(bx, by);
+  const int b = BlockSlot(bx, by);
+  if (!td.known[b]) {
     const u32* const d = depth + (size_t)by * kZBlock * kEfbW + (size_t)bx * kZBlock;
 #if QF_GX_X86
-    gZFar[b] = PixelsUseAvx2() ? BlockFarWide(d) : BlockFarBase(d);
+    td.far[b] = PixelsUseAvx2() ? BlockFarWide(d) : BlockFarBase(d);
 #else
-    gZFar[b] = BlockFarBase(d);
+    td.far[b] = BlockFarBase(d);
 #endif
-    gZKnown[b] = true;
+    td.known[b] = true;
   }
-  return (int)gZFar[b];
+  return (int)td.far[b];
+}
+
+GX_INLINE bool ZKnown(int bx, int by) { return BlockTile(bx, by).known[BlockSlot(bx, by)]; }
+
+// The farthest depth of tile t (tx, ty), over its blocks within the frame: worked out from theirs
+// when it is not known.
+int TileFar(const u32* depth, int t) {
+  TileDepths& td = gTileDepths[t];
+  if (!td.tileKnown) {
+    const int bx0 = t % kTilesX * kTileBlocks, by0 = t / kTilesX * kTileBlocks;
+    const int bx1 = std::min(kZBlocksX, bx0 + kTileBlocks), by1 = std::min(kZBlocksY, by0 + kTileBlocks);
+    int far = 0;
+    for (int by = by0; by < by1; ++by)
+      for (int bx = bx0; bx < bx1; ++bx) far = std::max(far, ZFar(depth, bx, by));
+    td.tileFar = (u32)far;
+    td.tileKnown = true;
+  }
+  return (int)td.tileFar;
 }
 
 // Whether every depth in rows y0 .. y1, columns x0 .. x1 is below bound, from the blocks' records
 // where they are known: a block whose farthest depth is not below it is looked at pixel by pixel
 // where the rectangle covers only part of it. Most rectangles asked about that are not below show
 // it in their first row already, and the blocks there may have just been drawn (their records
-// unknown): that row is looked at before any record is worked out.
+// unknown): that row is looked at before any record is worked out. With kRecord false no record is
+// written: a block whose record is not known is looked at pixel by pixel (the set-up of a draw on
+// several threads at once reads the records, see QuadsMayHideBehind).
+template <bool kRecord = true>
 GX_INLINE bool RectBelow(const u32* depth, int bound, int x0, int x1, int y0, int y1) {
   bool firstRowBelow = false;
-  if (!gZKnown[y0 / kZBlock * kZBlocksX + x0 / kZBlock]) {
+  if (!ZKnown(x0 / kZBlock, y0 / kZBlock)) {
     if (!AllBelow(depth + (size_t)y0 * kEfbW + x0, x1 - x0 + 1, bound)) return false;
     firstRowBelow = true;
   }
   for (int by = y0 / kZBlock; by <= y1 / kZBlock; ++by) {
     const int r0 = std::max(y0, by * kZBlock), r1 = std::min(y1, by * kZBlock + kZBlock - 1);
     for (int bx = x0 / kZBlock; bx <= x1 / kZBlock; ++bx) {
-      if (!firstRowBelow && !gZKnown[by * kZBlocksX + bx]) {
+      if (!firstRowBelow && !ZKnown(bx, by)) {
         if (!AllBelow(depth + (size_t)y0 * kEfbW + x0, x1 - x0 + 1, bound)) return false;
         firstRowBelow = true;
       }
-      if (ZFar(depth, bx, by) < bound) continue;
+      const bool known = kRecord || ZKnown(bx, by);
+      if (known && ZFar(depth, bx, by) < bound) continue;
       const int c0 = std::max(x0, bx * kZBlock), c1 = std::min(x1, bx * kZBlock + kZBlock - 1);
       // The farthest depth lies within the rectangle when it covers the whole block.
-      if (c1 - c0 == kZBlock - 1 && r1 - r0 == kZBlock - 1) return false;
+      if (known && c1 - c0 == kZBlock - 1 && r1 - r0 == kZBlock - 1) return false;
       for (int y = r0; y <= r1; ++y)
         if (!AllBelow(depth + (size_t)y * kEfbW + c0, c1 - c0 + 1, bound)) return false;
     }
@@ -338,15 +385,6 @@ GX_INLINE int HiddenBound(double minZ, const float* dldx, int boxWidth, bool z16
   if (!(low > 0.0 && low < 16777216.0)) return 0;  // NaN too
   const int bound = (int)low - 1 - (z16 ? 256 : 0);
   return bound > 0 ? bound : 0;
-}
-
-// Whether every pixel of a triangle fails a LESS or LEQUAL depth test: its bound (HiddenBound) lies
-// beyond each depth held in the rows y0 .. y1, columns x0 .. x1 of the frame (the triangle's box
-// within the clip).
-bool TriangleHidden(double minZ, const float* dldx, int boxWidth, bool z16, const u32* depth, int x0, int x1, int y0,
-                    int y1) {
-  const int bound = HiddenBound(minZ, dldx, boxWidth, z16);
-  return bound > 0 && RectBelow(depth, bound, x0, x1, y0, y1);
 }
 
 // The part of the frame a call draws: the rows and columns of one tile, or all of them.
@@ -524,17 +562,30 @@ void SetUpInterpolants(const RasterSetup& r, const ScreenVertex* const vv[3], Tr
   t->wAffine = vv[0]->iw != 0.0f ? 1.0f / vv[0]->iw : 0.0f;
 }
 
-// Whether every pixel of a set-up triangle within clip fails the early depth test (see
-// TriangleHidden): such a triangle is passed over whole.
-bool HiddenIn(const DrawSetup& s, const TriSetup& t, const Clip& clip) {
+// The bound HiddenIn holds a set-up triangle's depths against (see HiddenBound), 0 where it tells
+// nothing: without an early LESS or LEQUAL depth test.
+GX_INLINE int TriangleBound(const DrawSetup& s, const TriSetup& t) {
   const PixelSetup& p = s.pixel;
   const bool rowSkip = p.zEarly && p.zEnable && !gGeneralOnly && (p.zFunc == GX_LESS || p.zFunc == GX_LEQUAL);
-  if (!rowSkip) return false;
+  if (!rowSkip) return 0;
+  return HiddenBound(std::min(t.z[0], std::min(t.z[1], t.z[2])), t.dldx, t.px1 - t.px0 + 1,
+                     p.pixelFmt == GX_PF_RGB565_Z16);
+}
+
+// HiddenIn of a triangle whose TriangleBound is bound: whether that bound lies beyond each depth
+// held in its box within the clip.
+GX_INLINE bool HiddenBelow(int bound, const TriSetup& t, const Clip& clip) {
+  if (bound <= 0) return false;
   const int cx0 = std::max(t.px0, clip.x0), cx1 = std::min(t.px1, clip.x1);
   const int cy0 = std::max(t.py0, clip.y0), cy1 = std::min(t.py1, clip.y1);
   if (cx0 > cx1 || cy0 > cy1) return false;
-  return TriangleHidden(std::min(t.z[0], std::min(t.z[1], t.z[2])), t.dldx, t.px1 - t.px0 + 1,
-                        p.pixelFmt == GX_PF_RGB565_Z16, GP().depth.data(), cx0, cx1, cy0, cy1);
+  return RectBelow(GP().depth.data(), bound, cx0, cx1, cy0, cy1);
+}
+
+// Whether every pixel of a set-up triangle within clip fails the early depth test, as far as the
+// depths its box holds tell: such a triangle is passed over whole.
+bool HiddenIn(const DrawSetup& s, const TriSetup& t, const Clip& clip) {
+  return HiddenBelow(TriangleBound(s, t), t, clip);
 }
 
 // The rows of a triangle for the pixel path of the common states, as RasterTile hands them to
@@ -906,9 +957,6 @@ u64 RasterTile(const DrawSetup& s, const TriSetup& tri, const float* interp, con
 // With more than one thread, the triangles of a draw are gathered, sorted into tiles of the frame
 // in the order they came, and the tiles drawn on a small pool: each tile by one thread, its
 // triangles in order, and no pixel in two tiles, so the frame is the same whatever the count.
-constexpr int kTile = 64;
-constexpr int kTilesX = (kEfbW + kTile - 1) / kTile, kTilesY = (kEfbH + kTile - 1) / kTile;
-static_assert(kTile % kZBlock == 0, "a tile's depth records are its own");
 constexpr int kMaxThreads = 16;
 constexpr int kTriangleCost = 32;  // a triangle's set-up in a tile, in pixels' worth of work
 
@@ -926,12 +974,17 @@ int DefaultThreads() {
   return hw == 0 ? 1 : hw > 8 ? 8 : (int)hw;
 }
 
-constexpr int kTiles = kTilesX * kTilesY;
-
 // A triangle as set up once for every tile it touches; its interpolants are in its block's list.
 struct Tri {
   TriSetup setup;
   size_t interp;  // where they start
+};
+
+// A triangle in a tile's list: its place in its block, and its TriangleBound, so that a triangle
+// behind every depth of the tile is passed over without reading its set-up.
+struct BinEntry {
+  int tri;
+  int bound;
 };
 
 // The triangles one block of a draw's primitives set up, and for each tile the ones that touch it,
@@ -942,7 +995,7 @@ struct alignas(64) Bins {
   const DrawSetup* setup = nullptr;  // the draw's, kept by the batch
   std::vector<Tri> tris;
   std::vector<float> interp;  // the triangles' interpolants (see TriSetup)
-  std::vector<int> bins[kTiles];
+  std::vector<BinEntry> bins[kTiles];
   // A guess at each tile's work (its triangles' boxes within it), to draw the busiest tiles first.
   u32 cost[kTiles] = {};
   u64 triangles = 0;
@@ -965,6 +1018,9 @@ struct Batch {
   std::vector<DrawSetup*> setups;  // the first setupsUsed are the draws' set-ups
   int setupsUsed = 0;
   size_t primitives = 0;  // handed over since the last pass, for EndDraw
+  // The triangles the blocks before checked hold (see Binned).
+  int checked = 0;
+  size_t binned = 0;
   // The set-up for a draw with s: the last one kept if s has not changed since, else a copy.
   const DrawSetup* Keep(const DrawSetup& s) {
     if (setupsUsed > 0 && setups[(size_t)setupsUsed - 1]->generation == s.generation)
@@ -982,6 +1038,28 @@ struct Batch {
     return first;
   }
 };
+
+// The triangles the batch holds for the tiles (not those its set-up passed over as hidden), once
+// no set-up runs behind: each block is summed once, but for the last, which a triangle set up
+// outside a block may still join (Emit).
+size_t Binned(Batch& bt) {
+  for (; bt.checked + 1 < bt.used; ++bt.checked) bt.binned += bt.blocks[(size_t)bt.checked]->tris.size();
+  return bt.binned + (bt.checked < bt.used ? bt.blocks[(size_t)bt.used - 1]->tris.size() : 0);
+}
+
+// Set for a pass over the tiles drawn so that the draw after it may pass over hidden quads: each
+// tile then works out its depth records, which the draw's set-up reads (QuadsMayHideBehind).
+bool gRecordPass = false;
+// How the draw set up after such a pass fared: its quads, and those found hidden (NoteHiddenQuads),
+// judged at the next draw; when it hid fewer than half of them, the next kHideRest draws that could
+// have the batch drawn early for them do not.
+std::atomic<u64> gHideQuads{0}, gHideHidden{0};
+bool gHideJudged = true;
+int gHideRest = 0;
+constexpr int kHideRest = 64;
+// A pass is drawn early only for a draw of many quads behind many triangles.
+constexpr size_t kHideMinBinned = 1024;
+constexpr int kHideMinQuads = 256;
 
 // The block the primitives being set up on this thread go to; none outside a block's set-up.
 thread_local Bins* tSink = nullptr;
@@ -1186,7 +1264,7 @@ void Emit(const DrawSetup& s, const ScreenVertex* a, const ScreenVertex* b, cons
     sink = bt.blocks[(size_t)bt.used - 1];
   }
   sink->triangles++;
-  const int index = (int)sink->tris.size();
+  const BinEntry entry = {(int)sink->tris.size(), TriangleBound(s, tri.setup)};
   tri.interp = sink->interp.size();
   sink->interp.insert(sink->interp.end(), interp, interp + InterpFloats(tri.setup));
   sink->tris.push_back(tri);
@@ -1194,7 +1272,7 @@ void Emit(const DrawSetup& s, const ScreenVertex* a, const ScreenVertex* b, cons
     const int h = std::min(box[3], ty * kTile + kTile - 1) - std::max(box[1], ty * kTile) + 1;
     for (int tx = box[0] / kTile; tx <= box[2] / kTile; ++tx) {
       const int w = std::min(box[2], tx * kTile + kTile - 1) - std::max(box[0], tx * kTile) + 1;
-      sink->bins[ty * kTilesX + tx].push_back(index);
+      sink->bins[ty * kTilesX + tx].push_back(entry);
       sink->cost[ty * kTilesX + tx] += (u32)(w * h / 2 + kTriangleCost);
     }
   }
@@ -1217,7 +1295,11 @@ bool gGeneralOnly = false;
 void DepthChanged(int x0, int y0, int x1, int y1) {
   if (x0 >= x1 || y0 >= y1) return;
   for (int by = y0 / kZBlock; by <= (y1 - 1) / kZBlock; ++by)
-    for (int bx = x0 / kZBlock; bx <= (x1 - 1) / kZBlock; ++bx) gZKnown[by * kZBlocksX + bx] = false;
+    for (int bx = x0 / kZBlock; bx <= (x1 - 1) / kZBlock; ++bx) {
+      TileDepths& td = BlockTile(bx, by);
+      td.known[BlockSlot(bx, by)] = false;
+      td.tileKnown = false;
+    }
 }
 
 void DrawTriangle(const DrawSetup& s, const Vertex& a, const Vertex& b, const Vertex& c) {
@@ -1268,7 +1350,43 @@ bool QuadsMayHide(const DrawSetup& s) {
   return Threads() <= 1 && !gGeneralOnly && p.zEarly && p.zEnable && (p.zFunc == GX_LESS || p.zFunc == GX_LEQUAL);
 }
 
+bool QuadsMayHideBehind(const DrawSetup& s, int quads) {
+  const PixelSetup& p = s.pixel;
+  if (Threads() <= 1 || gGeneralOnly || !p.zEarly || !p.zEnable || (p.zFunc != GX_LESS && p.zFunc != GX_LEQUAL))
+    return false;
+  WaitBehind();
+  if (!gHideJudged) {
+    gHideJudged = true;
+    if (gHideHidden.load() * 2 < gHideQuads.load()) gHideRest = kHideRest;
+  }
+  Batch& bt = TheBatch();
+  const size_t binned = Binned(bt);
+  // Nothing waits to be drawn: the frame buffer holds the depths the quads are drawn over.
+  if (binned == 0 && !gClearPending) return true;
+  if (binned < kHideMinBinned || quads < kHideMinQuads) return false;
+  if (gHideRest > 0) {
+    --gHideRest;
+    return false;
+  }
+  gRecordPass = true;
+  FinishEfb();
+  gRecordPass = false;
+  gHideQuads.store(0);
+  gHideHidden.store(0);
+  gHideJudged = false;
+  return true;
+}
+
+void NoteHiddenQuads(int quads, int hidden) {
+  gHideQuads.fetch_add((u64)quads, std::memory_order_relaxed);
+  gHideHidden.fetch_add((u64)hidden, std::memory_order_relaxed);
+}
+
 namespace {
+
+// Whether the last quad QuadBehind held against the depth records on the drawing thread (one
+// rasteriser thread) was hidden.
+bool gLastQuadHidden = false;
 
 // QuadHidden past its first look, with the first corner's screen position worked out in first.
 __attribute__((noinline)) bool QuadBehind(const DrawSetup& s, const Vertex& a, const Vertex& b, const Vertex& c,
@@ -1302,8 +1420,28 @@ __attribute__((noinline)) bool QuadBehind(const DrawSetup& s, const Vertex& a, c
       x0 = std::min(x0, tri.px0), x1 = std::max(x1, tri.px1), y0 = std::min(y0, tri.py0), y1 = std::max(y1, tri.py1);
     }
   }
-  if (counted > 0 && !RectBelow(GP().depth.data(), bound, x0, x1, y0, y1)) return false;
-  GP().stats.triangles += (u64)counted;
+  // A block of a draw set up on the rasteriser's threads only reads the depth records, and counts
+  // the triangles it passes over with those it sets up.
+  Bins* const sink = tSink;
+  if (counted > 0) {
+    const u32* const depth = GP().depth.data();
+    // Within one tile, a quad behind the farthest depth of the whole tile needs no look at its
+    // blocks. Hidden quads come in runs: on one thread, after a hidden quad the next works the
+    // tile's out where it is not known (the threads of a set-up only read it).
+    const int tile = y0 / kTile * kTilesX + x0 / kTile;
+    const bool oneTile = tile == y1 / kTile * kTilesX + x1 / kTile;
+    const bool tileKnown = gTileDepths[tile].tileKnown || (!sink && gLastQuadHidden);
+    if (!(oneTile && tileKnown && TileFar(depth, tile) < bound)) {
+      const bool below = sink ? RectBelow<false>(depth, bound, x0, x1, y0, y1) : RectBelow(depth, bound, x0, x1, y0, y1);
+      if (!sink) gLastQuadHidden = below;
+      if (!below) return false;
+    }
+  }
+  if (sink) {
+    sink->triangles += (u64)counted;
+  } else {
+    GP().stats.triangles += (u64)counted;
+  }
   return true;
 }
 
@@ -1471,10 +1609,15 @@ void FinishDraw() {
   WaitBehind();
   Batch& bt = TheBatch();
   if (bt.used == 0 && bt.setupsUsed == 0) return;
+  // The triangles counted: those the tiles draw, and those passed over as hidden in their set-up.
   u64 triangles = 0;
-  for (int b = 0; b < bt.used; ++b) triangles += bt.blocks[(size_t)b]->triangles;
-  if (triangles > 0) {
-    GP().stats.triangles += triangles;
+  size_t binned = 0;
+  for (int b = 0; b < bt.used; ++b) {
+    triangles += bt.blocks[(size_t)b]->triangles;
+    binned += bt.blocks[(size_t)b]->tris.size();
+  }
+  GP().stats.triangles += triangles;
+  if (binned > 0) {
     // The busiest tiles first, so that no thread is left with a long one at the end.
     u64 cost[kTiles] = {};
     int order[kTiles];
@@ -1489,21 +1632,47 @@ void FinishDraw() {
                       std::min(kEfbH, ty * kTile + kTile) - 1};
       if (gClearPending) ClearTile(c);
       u64 written = 0;
+      // Hidden triangles come in runs (a surface behind another): after one, the next is held
+      // first against the farthest depth of the whole tile, which tells it without its set-up.
+      bool lastHidden = false;
+      const u32* const depth = GP().depth.data();
       for (int b = 0; b < bt.used; ++b) {
         const Bins& block = *bt.blocks[(size_t)b];
-        for (int i : block.bins[t]) {
-          const Tri& tri = block.tris[(size_t)i];
-          if (!HiddenIn(*block.setup, tri.setup, c))
-            written += RasterTile(*block.setup, tri.setup, block.interp.data() + tri.interp, c);
+        const std::vector<BinEntry>& bin = block.bins[t];
+        const size_t entries = bin.size();
+        for (size_t k = 0; k < entries; ++k) {
+          const BinEntry& e = bin[k];
+          // The set-ups were made on other threads: the next triangles' are fetched ahead, two
+          // entries on, and the interpolants (whose place the set-up holds) one entry on.
+          if (k + 2 < entries) {
+            const char* const ahead = (const char*)&block.tris[(size_t)bin[k + 2].tri];
+            for (size_t line = 0; line < sizeof(Tri); line += 64) __builtin_prefetch(ahead + line);
+          }
+          if (k + 1 < entries) {
+            const Tri& next = block.tris[(size_t)bin[k + 1].tri];
+            const float* const at = block.interp.data() + next.interp;
+            for (int f = 0; f < InterpFloats(next.setup); f += 16) __builtin_prefetch(at + f);
+          }
+          if (e.bound > 0 && (lastHidden || gTileDepths[t].tileKnown) && TileFar(depth, t) < e.bound) {
+            lastHidden = true;
+            continue;
+          }
+          const Tri& tri = block.tris[(size_t)e.tri];
+          lastHidden = HiddenBelow(e.bound, tri.setup, c);
+          if (!lastHidden) written += RasterTile(*block.setup, tri.setup, block.interp.data() + tri.interp, c);
         }
       }
+      // The tile's depths are final: its records for the set-up that follows (QuadsMayHideBehind).
+      if (gRecordPass) TileFar(depth, t);
       return written;
     });
   }
   // The tiles made the pending clear; without them it waits for the next pass or FinishEfb.
-  if (triangles > 0) gClearPending = false;
+  if (binned > 0) gClearPending = false;
   for (int b = 0; b < bt.used; ++b) bt.blocks[(size_t)b]->Clear();
   bt.used = 0;
+  bt.checked = 0;
+  bt.binned = 0;
   bt.primitives = 0;
   // The set-ups let go of their textures.
   for (int i = 0; i < bt.setupsUsed; ++i) *bt.setups[(size_t)i] = DrawSetup();

@@ -471,24 +471,28 @@ void SetUpOwnQuads(const DrawSetup& s, const Loader& l, u32 idxA, u32 idxB, cons
     for (int j = 0; j < 4; ++j) DecodeDirect(l, at + (size_t)j * l.size, &in[j]);
     TransformFourRest(plan, in, fours[(size_t)q], &vs[4 * (size_t)q]);
   }
+  int drawn = 0;
   for (int q = 0; q < quads; ++q) {
     if (!left[(size_t)q]) continue;
     const Vertex* const v = &vs[4 * (size_t)q];
     DrawQuad(s, v[0], v[1], v[2], v[3]);
+    ++drawn;
   }
+  NoteHiddenQuads(quads, quads - drawn);
 }
 
 // Decodes, transforms and sets up the primitives first .. end - 1 of a draw of count vertices,
-// perPrim to a primitive (those past the last primitive are read with it).
+// perPrim to a primitive (those past the last primitive are read with it); hide: quads may be
+// passed over as hidden (QuadsMayHide or QuadsMayHideBehind accepted the draw).
 void SetUpOwnVertices(const DrawSetup& s, const Loader& l, u32 idxA, u32 idxB, const XfState& xf, int prim,
-                      int perPrim, const u8* data, int count, int first, int end, bool* bad) {
+                      int perPrim, const u8* data, int count, int first, int end, bool hide, bool* bad) {
   // The block's vertices only: the primitives are handed over from 0 within them.
   std::vector<Vertex>& vs = Scratch();
   const int v0 = first * perPrim, v1 = end == PrimitiveCount(prim, count) ? count : end * perPrim;
   vs.resize((size_t)(v1 - v0));
   XfPlan plan;
   MakeXfPlan(xf, &plan);
-  if ((prim == GX_QUADS || prim == GX_QUADS2) && l.directFloats && plan.fourAtOnce && QuadsMayHide(s)) {
+  if ((prim == GX_QUADS || prim == GX_QUADS2) && l.directFloats && plan.fourAtOnce && hide) {
     SetUpOwnQuads(s, l, idxA, idxB, plan, data, first, end, vs);
     return;
   }
@@ -557,11 +561,12 @@ void DrawPrimitive(int prim, int vat, const u8* data, int count) {
     d.bytes.assign(data, data + (size_t)count * l.size);
     memcpy(d.xfMem, gp.xfMem, sizeof d.xfMem);
     memcpy(d.xfReg, gp.xfReg, sizeof d.xfReg);
-    SetUpPrimitivesBehind(s, prims, [&d](const DrawSetup& kept, int first, int end) {
+    const bool hide = (prim == GX_QUADS || prim == GX_QUADS2) && l.directFloats && QuadsMayHideBehind(s, prims);
+    SetUpPrimitivesBehind(s, prims, [&d, hide](const DrawSetup& kept, int first, int end) {
       // Direct vertices read nothing outside the stream.
       bool bad = false;
       SetUpOwnVertices(kept, d.loader, d.idxA, d.idxB, XfState{d.xfMem, d.xfReg}, d.prim, d.perPrim,
-                       d.bytes.data(), d.count, first, end, &bad);
+                       d.bytes.data(), d.count, first, end, hide, &bad);
     });
     EndDraw();
     return;
@@ -569,12 +574,13 @@ void DrawPrimitive(int prim, int vat, const u8* data, int count) {
 
   const XfState xf{gp.xfMem, gp.xfReg};
   std::atomic<bool> bad{false};
+  const bool hide = QuadsMayHide(s);
   if (perPrim > 0) {
     // Primitives of their own vertices: each block of them decodes and transforms its vertices,
     // then sets them up, in one pass on the rasteriser's threads.
     SetUpPrimitives(s, prims, [&](int first, int end) {
       bool blockBad = false;
-      SetUpOwnVertices(s, l, gp.mtxIdxA, gp.mtxIdxB, xf, prim, perPrim, data, count, first, end, &blockBad);
+      SetUpOwnVertices(s, l, gp.mtxIdxA, gp.mtxIdxB, xf, prim, perPrim, data, count, first, end, hide, &blockBad);
       if (blockBad) bad.store(true);
     });
   } else {
