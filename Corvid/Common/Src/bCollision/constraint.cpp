@@ -448,6 +448,105 @@ void GaussianEliminate(float* M, float* vec, int n, int start, int steps, Elimin
   EliminateBase(M, vec, n, start, steps, record);
 }
 
+// --- Several matrices at once ---
+
+typedef int Int8 __attribute__((vector_size(32)));
+constexpr int kLanes = BCELIMINATION_LANES;
+
+/// Whether any lane of the eight at p is not 0 (either sign; NaN counts as not 0).
+inline bool AnyLane(const float* p) {
+#if defined(__x86_64__) || defined(__i386__)
+  const __m128 zero = _mm_setzero_ps();
+  return (_mm_movemask_ps(_mm_cmpneq_ps(_mm_loadu_ps(p), zero)) |
+          _mm_movemask_ps(_mm_cmpneq_ps(_mm_loadu_ps(p + 4), zero))) != 0;
+#else
+  for (int l = 0; l < kLanes; l++)
+    if (p[l] != 0.0f) return true;
+  return false;
+#endif
+}
+
+/// The elimination of Eliminate, one matrix to a lane. A lane's row without the pivot's column (its
+/// multiple 0) takes 0 times the pivot row over the span, which leaves every entry as it is but for the
+/// sign of a zero, and its right-hand side is left as it is by a select; the span is the union of the
+/// lanes' spans, over which each lane's pivot row is 0 outside its own. Both hold only while the pivot
+/// rows and the multiples are finite, which every lane's entries are checked for.
+template <bool Wide>
+inline __attribute__((always_inline)) int EliminateLanesIn(float* M, float* vec, int n, unsigned char* small) {
+  const Float8 zero = {0, 0, 0, 0, 0, 0, 0, 0};
+  const Float8 one = {1, 1, 1, 1, 1, 1, 1, 1};
+  const Float8 tiny = {0.0001f, 0.0001f, 0.0001f, 0.0001f, 0.0001f, 0.0001f, 0.0001f, 0.0001f};
+  const Float8 largest = {FLT_MAX, FLT_MAX, FLT_MAX, FLT_MAX, FLT_MAX, FLT_MAX, FLT_MAX, FLT_MAX};
+  const Int8 magnitude = {0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF,
+                          0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF};
+  Int8 finite = {-1, -1, -1, -1, -1, -1, -1, -1};
+  const size_t pitch = (size_t)n * kLanes;
+  for (int s = 0; s < n; s++) {
+    float* const rowS = M + (size_t)s * pitch;
+    Float8 p;
+    memcpy(&p, rowS + (size_t)s * kLanes, sizeof(p));
+    const Int8 big = (Float8)((Int8)p & magnitude) > tiny;
+    const Float8 factor = big ? one / p : zero;
+    unsigned char marks = 0;
+    for (int l = 0; l < kLanes; l++) marks |= big[l] ? 0 : (unsigned char)(1u << l);
+    small[s] = marks;
+    // The pivot rows' non-zero entries past the pivot lie in [first, last] (none where last is s).
+    int last = n - 1;
+    while (last > s && !AnyLane(rowS + (size_t)last * kLanes)) last--;
+    int first = s + 1;
+    if (last > s)
+      while (!AnyLane(rowS + (size_t)first * kLanes)) first++;
+    for (int j = first; j <= last; j++) {
+      Float8 v;
+      memcpy(&v, rowS + (size_t)j * kLanes, sizeof(v));
+      v *= factor;
+      finite &= (Float8)((Int8)v & magnitude) <= largest;
+      memcpy(rowS + (size_t)j * kLanes, &v, sizeof(v));
+    }
+    Float8 pv;
+    memcpy(&pv, vec + (size_t)s * kLanes, sizeof(pv));
+    pv *= factor;
+    memcpy(vec + (size_t)s * kLanes, &pv, sizeof(pv));
+    memcpy(rowS + (size_t)s * kLanes, &one, sizeof(one));
+    int end = n;
+    while (end - 1 > s && !AnyLane(M + (size_t)(end - 1) * pitch + (size_t)s * kLanes)) end--;
+    for (int i = 0; i < end; i++) {
+      if (i == s) continue;
+      float* const rowI = M + (size_t)i * pitch;
+      float* const entry = rowI + (size_t)s * kLanes;
+      if (!AnyLane(entry)) continue;
+      Float8 c;
+      memcpy(&c, entry, sizeof(c));
+      finite &= (Float8)((Int8)c & magnitude) <= largest;
+      for (int j = first; j <= last; j++) {
+        Float8 o, r;
+        memcpy(&o, rowI + (size_t)j * kLanes, sizeof(o));
+        memcpy(&r, rowS + (size_t)j * kLanes, sizeof(r));
+        o -= c * r;
+        memcpy(rowI + (size_t)j * kLanes, &o, sizeof(o));
+      }
+      memcpy(entry, &zero, sizeof(zero));
+      Float8 b;
+      memcpy(&b, vec + (size_t)i * kLanes, sizeof(b));
+      b = c != zero ? b - c * pv : b;
+      memcpy(vec + (size_t)i * kLanes, &b, sizeof(b));
+    }
+  }
+  int all = -1;
+  for (int l = 0; l < kLanes; l++) all &= finite[l];
+  return all == -1 ? 1 : 0;
+}
+
+__attribute__((noinline)) int EliminateLanesBase(float* M, float* vec, int n, unsigned char* small) {
+  return EliminateLanesIn<false>(M, vec, n, small);
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((noinline, target("avx"))) int EliminateLanesAvx(float* M, float* vec, int n, unsigned char* small) {
+  return EliminateLanesIn<true>(M, vec, n, small);
+}
+#endif
+
 /// The answer of a whole elimination: its right-hand side.
 void TakeAnswer(const float* b, float* x, int size) {
   // The full elimination leaves the unit matrix: each pivot's column is cleared in every other row and
@@ -459,6 +558,14 @@ void TakeAnswer(const float* b, float* x, int size) {
 }
 
 }  // namespace
+
+int bcGaussianEliminateLanes(float* M, float* vec, int n, unsigned char* small) {
+  if (n <= 0) return 1;
+#if defined(__x86_64__) || defined(__i386__)
+  if (HasAvx() && !baseVectorsOnly) return EliminateLanesAvx(M, vec, n, small);
+#endif
+  return EliminateLanesBase(M, vec, n, small);
+}
 
 void bcGaussianEliminate(float* M, float* vec, int n, int start, int steps) {
   GaussianEliminate(M, vec, n, start, steps, nullptr);
