@@ -466,6 +466,66 @@ inline bool AnyLane(const float* p) {
 #endif
 }
 
+/// A pivot's column of the lanes' elimination: the rows in [0, end) other than s that reach column s
+/// take their multiple of the pivot row over columns [first, last].
+struct LaneColumn {
+  float* M;
+  float* vec;
+  int n, s, end, first, last;
+};
+
+/// The rows of a pivot's column (LaneColumn) take their multiples of the pivot row, whose span holds
+/// Width columns (kept in registers; -1: any number, 0: none), and of its right-hand side pv; finite
+/// loses the lanes whose multiple is infinite or NaN.
+template <int Width>
+inline __attribute__((always_inline)) void EliminateLaneColumn(const LaneColumn& col, const Float8& pv, Int8& finite) {
+  const Float8 zero = {0, 0, 0, 0, 0, 0, 0, 0};
+  const Float8 largest = {FLT_MAX, FLT_MAX, FLT_MAX, FLT_MAX, FLT_MAX, FLT_MAX, FLT_MAX, FLT_MAX};
+  const Int8 magnitude = {0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF,
+                          0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF};
+  const size_t pitch = (size_t)col.n * kLanes;
+  const float* const rowS = col.M + (size_t)col.s * pitch + (size_t)col.first * kLanes;
+  constexpr int kept = Width > 0 ? Width : 1;
+  Float8 r[kept];
+  if (Width > 0) {
+#pragma GCC unroll 8
+    for (int q = 0; q < Width; q++) memcpy(&r[q], rowS + (size_t)q * kLanes, sizeof(Float8));
+  }
+  Int8 ok = finite;
+  float* entry = col.M + (size_t)col.s * kLanes;
+  float* b = col.vec;
+  for (int i = 0; i < col.end; i++, entry += pitch, b += kLanes) {
+    if (i == col.s || !AnyLane(entry)) continue;
+    Float8 c;
+    memcpy(&c, entry, sizeof(c));
+    ok &= (Float8)((Int8)c & magnitude) <= largest;
+    float* const other = entry - (size_t)col.s * kLanes + (size_t)col.first * kLanes;
+    if (Width > 0) {
+#pragma GCC unroll 8
+      for (int q = 0; q < Width; q++) {
+        Float8 o;
+        memcpy(&o, other + (size_t)q * kLanes, sizeof(o));
+        o -= c * r[q];
+        memcpy(other + (size_t)q * kLanes, &o, sizeof(o));
+      }
+    } else if (Width < 0) {
+      for (int q = 0, count = col.last - col.first + 1; q < count; q++) {
+        Float8 o, p;
+        memcpy(&o, other + (size_t)q * kLanes, sizeof(o));
+        memcpy(&p, rowS + (size_t)q * kLanes, sizeof(p));
+        o -= c * p;
+        memcpy(other + (size_t)q * kLanes, &o, sizeof(o));
+      }
+    }
+    memcpy(entry, &zero, sizeof(zero));
+    Float8 v;
+    memcpy(&v, b, sizeof(v));
+    v = c != zero ? v - c * pv : v;
+    memcpy(b, &v, sizeof(v));
+  }
+  finite = ok;
+}
+
 /// The elimination of Eliminate, one matrix to a lane. A lane's row without the pivot's column (its
 /// multiple 0) takes 0 times the pivot row over the span, which leaves every entry as it is but for the
 /// sign of a zero, and its right-hand side is left as it is by a select; the span is the union of the
@@ -510,26 +570,18 @@ inline __attribute__((always_inline)) int EliminateLanesIn(float* M, float* vec,
     memcpy(rowS + (size_t)s * kLanes, &one, sizeof(one));
     int end = n;
     while (end - 1 > s && !AnyLane(M + (size_t)(end - 1) * pitch + (size_t)s * kLanes)) end--;
-    for (int i = 0; i < end; i++) {
-      if (i == s) continue;
-      float* const rowI = M + (size_t)i * pitch;
-      float* const entry = rowI + (size_t)s * kLanes;
-      if (!AnyLane(entry)) continue;
-      Float8 c;
-      memcpy(&c, entry, sizeof(c));
-      finite &= (Float8)((Int8)c & magnitude) <= largest;
-      for (int j = first; j <= last; j++) {
-        Float8 o, r;
-        memcpy(&o, rowI + (size_t)j * kLanes, sizeof(o));
-        memcpy(&r, rowS + (size_t)j * kLanes, sizeof(r));
-        o -= c * r;
-        memcpy(rowI + (size_t)j * kLanes, &o, sizeof(o));
-      }
-      memcpy(entry, &zero, sizeof(zero));
-      Float8 b;
-      memcpy(&b, vec + (size_t)i * kLanes, sizeof(b));
-      b = c != zero ? b - c * pv : b;
-      memcpy(vec + (size_t)i * kLanes, &b, sizeof(b));
+    const LaneColumn column = {M, vec, n, s, end, first, last};
+    switch (last > s ? last - first + 1 : 0) {
+      case 0: EliminateLaneColumn<0>(column, pv, finite); break;
+      case 1: EliminateLaneColumn<1>(column, pv, finite); break;
+      case 2: EliminateLaneColumn<2>(column, pv, finite); break;
+      case 3: EliminateLaneColumn<3>(column, pv, finite); break;
+      case 4: EliminateLaneColumn<4>(column, pv, finite); break;
+      case 5: EliminateLaneColumn<5>(column, pv, finite); break;
+      case 6: EliminateLaneColumn<6>(column, pv, finite); break;
+      case 7: EliminateLaneColumn<7>(column, pv, finite); break;
+      case 8: EliminateLaneColumn<8>(column, pv, finite); break;
+      default: EliminateLaneColumn<-1>(column, pv, finite); break;
     }
   }
   int all = -1;

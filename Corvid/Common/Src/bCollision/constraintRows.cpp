@@ -5,6 +5,10 @@
 
 #include <string.h>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 #include <vector>
 
 #include "bCollision/simulationStandIns.h"
@@ -1247,54 +1251,54 @@ bool SolvesTogether(const _TBSimulation* s) {
          s->matrixSize <= kLargestTogether;
 }
 
-/// out[e * 8 + l] = in[l][e] for e in [0, count): eight rows of floats turned into columns, eight
-/// at a time.
-inline __attribute__((always_inline)) void InterleaveIn(float* out, const float* const* in, size_t count) {
-  typedef float Float8 __attribute__((vector_size(32)));
+/// out[e * 8 + l] = in[l][e] for e in [0, count): eight rows of floats turned into columns.
+void Interleave(float* out, const float* const* in, size_t count) {
+  for (size_t e = 0; e < count; e++)
+    for (int l = 0; l < 8; l++) out[e * 8 + l] = in[l][e];
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+/// Interleave eight columns at a time, an 8 x 8 block turned about in registers.
+__attribute__((target("avx"))) void InterleaveWide(float* out, const float* const* in, size_t count) {
   size_t e = 0;
   for (; e + 8 <= count; e += 8) {
-    Float8 r[8];
-    for (int l = 0; l < 8; l++) memcpy(&r[l], in[l] + e, sizeof(Float8));
-    const Float8 t0 = __builtin_shufflevector(r[0], r[1], 0, 8, 1, 9, 4, 12, 5, 13);
-    const Float8 t1 = __builtin_shufflevector(r[0], r[1], 2, 10, 3, 11, 6, 14, 7, 15);
-    const Float8 t2 = __builtin_shufflevector(r[2], r[3], 0, 8, 1, 9, 4, 12, 5, 13);
-    const Float8 t3 = __builtin_shufflevector(r[2], r[3], 2, 10, 3, 11, 6, 14, 7, 15);
-    const Float8 t4 = __builtin_shufflevector(r[4], r[5], 0, 8, 1, 9, 4, 12, 5, 13);
-    const Float8 t5 = __builtin_shufflevector(r[4], r[5], 2, 10, 3, 11, 6, 14, 7, 15);
-    const Float8 t6 = __builtin_shufflevector(r[6], r[7], 0, 8, 1, 9, 4, 12, 5, 13);
-    const Float8 t7 = __builtin_shufflevector(r[6], r[7], 2, 10, 3, 11, 6, 14, 7, 15);
-    const Float8 u0 = __builtin_shufflevector(t0, t2, 0, 1, 8, 9, 4, 5, 12, 13);
-    const Float8 u1 = __builtin_shufflevector(t0, t2, 2, 3, 10, 11, 6, 7, 14, 15);
-    const Float8 u2 = __builtin_shufflevector(t1, t3, 0, 1, 8, 9, 4, 5, 12, 13);
-    const Float8 u3 = __builtin_shufflevector(t1, t3, 2, 3, 10, 11, 6, 7, 14, 15);
-    const Float8 u4 = __builtin_shufflevector(t4, t6, 0, 1, 8, 9, 4, 5, 12, 13);
-    const Float8 u5 = __builtin_shufflevector(t4, t6, 2, 3, 10, 11, 6, 7, 14, 15);
-    const Float8 u6 = __builtin_shufflevector(t5, t7, 0, 1, 8, 9, 4, 5, 12, 13);
-    const Float8 u7 = __builtin_shufflevector(t5, t7, 2, 3, 10, 11, 6, 7, 14, 15);
-    const Float8 c[8] = {
-        __builtin_shufflevector(u0, u4, 0, 1, 2, 3, 8, 9, 10, 11), __builtin_shufflevector(u1, u5, 0, 1, 2, 3, 8, 9, 10, 11),
-        __builtin_shufflevector(u2, u6, 0, 1, 2, 3, 8, 9, 10, 11), __builtin_shufflevector(u3, u7, 0, 1, 2, 3, 8, 9, 10, 11),
-        __builtin_shufflevector(u0, u4, 4, 5, 6, 7, 12, 13, 14, 15), __builtin_shufflevector(u1, u5, 4, 5, 6, 7, 12, 13, 14, 15),
-        __builtin_shufflevector(u2, u6, 4, 5, 6, 7, 12, 13, 14, 15), __builtin_shufflevector(u3, u7, 4, 5, 6, 7, 12, 13, 14, 15)};
-    memcpy(out + e * 8, c, sizeof(c));
+    const __m256 r0 = _mm256_loadu_ps(in[0] + e), r1 = _mm256_loadu_ps(in[1] + e);
+    const __m256 r2 = _mm256_loadu_ps(in[2] + e), r3 = _mm256_loadu_ps(in[3] + e);
+    const __m256 r4 = _mm256_loadu_ps(in[4] + e), r5 = _mm256_loadu_ps(in[5] + e);
+    const __m256 r6 = _mm256_loadu_ps(in[6] + e), r7 = _mm256_loadu_ps(in[7] + e);
+    const __m256 t0 = _mm256_unpacklo_ps(r0, r1), t1 = _mm256_unpackhi_ps(r0, r1);
+    const __m256 t2 = _mm256_unpacklo_ps(r2, r3), t3 = _mm256_unpackhi_ps(r2, r3);
+    const __m256 t4 = _mm256_unpacklo_ps(r4, r5), t5 = _mm256_unpackhi_ps(r4, r5);
+    const __m256 t6 = _mm256_unpacklo_ps(r6, r7), t7 = _mm256_unpackhi_ps(r6, r7);
+    const __m256 u0 = _mm256_shuffle_ps(t0, t2, 0x44), u1 = _mm256_shuffle_ps(t0, t2, 0xEE);
+    const __m256 u2 = _mm256_shuffle_ps(t1, t3, 0x44), u3 = _mm256_shuffle_ps(t1, t3, 0xEE);
+    const __m256 u4 = _mm256_shuffle_ps(t4, t6, 0x44), u5 = _mm256_shuffle_ps(t4, t6, 0xEE);
+    const __m256 u6 = _mm256_shuffle_ps(t5, t7, 0x44), u7 = _mm256_shuffle_ps(t5, t7, 0xEE);
+    float* const o = out + e * 8;
+    _mm256_storeu_ps(o, _mm256_permute2f128_ps(u0, u4, 0x20));
+    _mm256_storeu_ps(o + 8, _mm256_permute2f128_ps(u1, u5, 0x20));
+    _mm256_storeu_ps(o + 16, _mm256_permute2f128_ps(u2, u6, 0x20));
+    _mm256_storeu_ps(o + 24, _mm256_permute2f128_ps(u3, u7, 0x20));
+    _mm256_storeu_ps(o + 32, _mm256_permute2f128_ps(u0, u4, 0x31));
+    _mm256_storeu_ps(o + 40, _mm256_permute2f128_ps(u1, u5, 0x31));
+    _mm256_storeu_ps(o + 48, _mm256_permute2f128_ps(u2, u6, 0x31));
+    _mm256_storeu_ps(o + 56, _mm256_permute2f128_ps(u3, u7, 0x31));
   }
   for (; e < count; e++)
     for (int l = 0; l < 8; l++) out[e * 8 + l] = in[l][e];
 }
-
-void Interleave(float* out, const float* const* in, size_t count) { InterleaveIn(out, in, count); }
-__attribute__((target("avx"))) void InterleaveWide(float* out, const float* const* in, size_t count) {
-  InterleaveIn(out, in, count);
-}
+#endif
 
 /// The lanes' matrices and right-hand sides (-a) interleaved; the lanes past count repeat the first.
 void InterleaveLanes(float* M, float* vec, const WorldArrays* lanes, int count, int n) {
   static_assert(BCELIMINATION_LANES == 8, "the lanes are interleaved eight at a time");
   const float* matrices[8];
   for (int l = 0; l < 8; l++) matrices[l] = lanes[l < count ? l : 0].A;
+#if defined(__x86_64__) || defined(__i386__)
   if (bConstraintRowsWide)
     InterleaveWide(M, matrices, (size_t)n * n);
   else
+#endif
     Interleave(M, matrices, (size_t)n * n);
   for (int i = 0; i < n; i++)
     for (int l = 0; l < 8; l++) vec[i * 8 + l] = -lanes[l < count ? l : 0].a[i];
