@@ -1309,6 +1309,7 @@ int SolveForceGroupsTogether(_TBSimulation* s) {
   thread_local GroupArrays arrays[kGroupsTogether];
   thread_local std::vector<float> laneMatrix, laneVector;
   thread_local std::vector<unsigned char> smallPivots;
+  thread_local std::vector<_TBSimulationContact*> groupContacts[kGroupsTogether];
   const WorldArrays world = WorldArrays::Of(s);
   const bool levelContacts = doContacts, levelJoints = doJoints;
   SetUpGroup groups[kGroupsTogether];
@@ -1325,6 +1326,13 @@ int SolveForceGroupsTogether(_TBSimulation* s) {
     SetUpGroup& g = groups[count++];
     g = {n, startContact, startJoint, doContacts, doJoints, doJointContacts, RowsHold(s, n), -1};
     last = n;
+    // The group's contacts, which its finish reads again after the set-ups of the groups after it.
+    {
+      std::vector<_TBSimulationContact*>& list = groupContacts[count - 1];
+      list.clear();
+      _TBSimulationContact* c = startContact;
+      for (int i = 0; i < n && c; i++, c = c->constraintGroupNext) list.push_back(c);
+    }
     if (g.holds || n < kFewestTogether || (lanes > 0 && n != size)) continue;
     size = n;
     laneArrays[lanes] = own;
@@ -1340,6 +1348,14 @@ int SolveForceGroupsTogether(_TBSimulation* s) {
   }
   for (int k = 0; k < count; k++) {
     const SetUpGroup& g = groups[k];
+    // The next group's contacts are fetched while this group finishes: the lines its finish reads (the
+    // point and normal, the bodies and ring link, the forces kept).
+    if (k + 1 < count)
+      for (_TBSimulationContact* c : groupContacts[k + 1]) {
+        __builtin_prefetch(c->collision.impact);
+        __builtin_prefetch(&c->body1);
+        __builtin_prefetch(&c->lastConstraintForce);
+      }
     WorldArrays::Of(arrays[k]).Use(s);
     startContact = g.startContact, startJoint = g.startJoint;
     doContacts = g.doContacts, doJoints = g.doJoints, doJointContacts = g.doJointContacts;
