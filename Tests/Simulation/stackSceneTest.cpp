@@ -476,8 +476,11 @@ TEST_F(StackScene, RingsAnsweredEightOrFourAtATimeGiveTheSameBits) {
 TEST_F(StackScene, GroupsEliminatedTogetherGiveTheBitsOfGroupsSolvedAlone) {
   constexpr int kTowers = 19;
   table_[0] = {0, 0.70710678f, 0, 0, 0, 0};
-  auto run = [&](int together) {
+  // together: the groups of one size eliminated together; base: in the base vector instructions only.
+  auto run = [&](int together, bool base) {
     const int before = bcConstraintSetGroupsTogether(together);
+    const bool wide = bConstraintRowsWide;
+    if (base) bConstraintRowsWide = false, bcSetEliminationBaseVectors(1);
     sim_ = bcSimulationCreate(nullptr, 8 * kTowers * 5, BSIMCREATE_NOAUTODISABLE, table_, 1, 0, kTowers * 5 + 1,
                               nullptr, 64, 16);
     bcSimulationSetMethod(sim_, BSIMMETHOD_CONSTRAINTSOLVER, 1, 1, kStep, kStep);
@@ -501,15 +504,20 @@ TEST_F(StackScene, GroupsEliminatedTogetherGiveTheBitsOfGroupsSolvedAlone) {
     for (_TBBody* b : cubes)
       for (const float* v : {b->position, b->orientation, b->velocity, b->angularVelocity}) state.insert(state.end(), v, v + 4);
     End();
+    bConstraintRowsWide = wide, bcSetEliminationBaseVectors(0);
     bcConstraintSetGroupsTogether(before);
     return state;
   };
-  const std::vector<float> together = run(1), alone = run(0);
-  ASSERT_EQ(together.size(), alone.size());
-  for (size_t i = 0; i < together.size(); i++) {
-    uint32_t a, b;
-    memcpy(&a, &together[i], 4), memcpy(&b, &alone[i], 4);
-    ASSERT_EQ(a, b) << "cube " << i / 16 << ", float " << i % 16 << ": " << together[i] << " against " << alone[i];
+  const std::vector<float> alone = run(0, false);
+  for (bool base : {false, true}) {
+    SCOPED_TRACE(base ? "base vector instructions" : "the widest the CPU has");
+    const std::vector<float> together = run(1, base);
+    ASSERT_EQ(together.size(), alone.size());
+    for (size_t i = 0; i < together.size(); i++) {
+      uint32_t a, b;
+      memcpy(&a, &together[i], 4), memcpy(&b, &alone[i], 4);
+      ASSERT_EQ(a, b) << "cube " << i / 16 << ", float " << i % 16 << ": " << together[i] << " against " << alone[i];
+    }
   }
 }
 

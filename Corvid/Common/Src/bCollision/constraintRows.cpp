@@ -1245,7 +1245,9 @@ struct SetUpGroup {
 bool groupsTogether = true;
 
 /// Whether the force level may set up several groups before it finishes them: a world without
-/// joints, no incremental or iterative solve, no elimination kept for a later level.
+/// joints, no incremental or iterative solve, and no later level that takes up what this one leaves
+/// (an elimination kept for it, or the rows of a group that the levels solve together, which the
+/// world's arrays hold for one group only).
 bool SolvesTogether(const _TBSimulation* s) {
   return groupsTogether && s->joints == 0 && !(s->constraintFlags & 0x3) && !keepEliminations && s->matrixSize >= kFewestTogether &&
          s->matrixSize <= kLargestTogether;
