@@ -301,7 +301,8 @@ TEST_F(Solvers, MatricesEliminatedALaneEachTakeTheBitsOfEliminatingEachAlone) {
         bcConstraintSetSimulation(nullptr);
         for (int i = 0; i < n; i++) {
           const float got = rhs[(size_t)i * L + l];
-          EXPECT_TRUE(SameBits(got, b[(size_t)i])) << "right-hand side " << i << ": " << got << " against " << b[(size_t)i];
+          EXPECT_TRUE(SameBits(got, b[(size_t)i]))
+              << "right-hand side " << i << ": " << got << " against " << b[(size_t)i];
           EXPECT_EQ((small[(size_t)i] >> l) & 1, marks[(size_t)i] == 2 ? 1 : 0) << "pivot " << i;
           for (int j = 0; j < n; j++)
             EXPECT_EQ(together[((size_t)i * n + j) * L + l], i == j ? 1.0f : 0.0f) << "entry " << i << ", " << j;

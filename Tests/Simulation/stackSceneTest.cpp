@@ -471,8 +471,8 @@ TEST_F(StackScene, RingsAnsweredEightOrFourAtATimeGiveTheSameBits) {
 // The force level eliminates the matrices of groups of one size together, one to a vector lane, and
 // finishes the groups in the order it set them up; that must give the bits of solving each group
 // alone. Towers of five and of four (two sizes of matrix), of differing masses and turns, each crate
-// let go a little above the one below (so that some groups hold as they are at times), and lone crates
-// (too few rows to go together) between them in the contact order.
+// let go a little above the one below (so that each lands on it), and lone crates (too few rows to go
+// together) between them in the contact order; in the widest vector instructions and in the base ones.
 TEST_F(StackScene, GroupsEliminatedTogetherGiveTheBitsOfGroupsSolvedAlone) {
   constexpr int kTowers = 19;
   table_[0] = {0, 0.70710678f, 0, 0, 0, 0};
@@ -502,7 +502,8 @@ TEST_F(StackScene, GroupsEliminatedTogetherGiveTheBitsOfGroupsSolvedAlone) {
     Steps(120);
     std::vector<float> state;
     for (_TBBody* b : cubes)
-      for (const float* v : {b->position, b->orientation, b->velocity, b->angularVelocity}) state.insert(state.end(), v, v + 4);
+      for (const float* v : {b->position, b->orientation, b->velocity, b->angularVelocity})
+        state.insert(state.end(), v, v + 4);
     End();
     bConstraintRowsWide = wide, bcSetEliminationBaseVectors(0);
     bcConstraintSetGroupsTogether(before);

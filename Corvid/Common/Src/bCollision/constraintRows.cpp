@@ -1249,8 +1249,8 @@ bool groupsTogether = true;
 /// (an elimination kept for it, or the rows of a group that the levels solve together, which the
 /// world's arrays hold for one group only).
 bool SolvesTogether(const _TBSimulation* s) {
-  return groupsTogether && s->joints == 0 && !(s->constraintFlags & 0x3) && !keepEliminations && s->matrixSize >= kFewestTogether &&
-         s->matrixSize <= kLargestTogether;
+  return groupsTogether && s->joints == 0 && !(s->constraintFlags & 0x3) && !keepEliminations &&
+         s->matrixSize >= kFewestTogether && s->matrixSize <= kLargestTogether;
 }
 
 /// out[e * 8 + l] = in[l][e] for e in [0, count): eight rows of floats turned into columns.
