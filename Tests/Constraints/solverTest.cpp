@@ -237,6 +237,85 @@ TEST_F(Solvers, TheBaseAndTheWideEliminationAgreeToTheBit) {
   }
 }
 
+TEST_F(Solvers, MatricesEliminatedALaneEachTakeTheBitsOfEliminatingEachAlone) {
+  // Eight matrices of one size eliminated together, one to a vector lane: each lane's right-hand side
+  // must get the bits of eliminating its matrix alone, its small pivots the rows that elimination marks,
+  // in the base and the wide version, with the lanes' bands (and so their spans and column ends) all
+  // different, and zero, unit and negative-zero entries in some; an infinite or NaN entry in any lane
+  // is reported, as the lanes could then differ.
+  constexpr int n = 23, L = BCELIMINATION_LANES;
+  struct LaneCase {
+    const char* name;
+    int band;
+    bool zeroPivot, unitPivot, negativeZero;
+  };
+  const LaneCase lanes[L] = {
+      {"band 1", 1, false, false, false},    {"band 3", 3, false, false, false},
+      {"band 7", 7, false, false, false},    {"dense", n, false, false, false},
+      {"zero pivot", 5, true, false, false}, {"unit pivot", 5, false, true, false},
+      {"negative zero", 6, false, false, true}, {"band 2", 2, false, false, false},
+  };
+  const float oddEntries[] = {0, INFINITY, NAN};
+  std::mt19937 rng(17);
+  std::uniform_real_distribution<float> u(-1, 1);
+  for (int base = 0; base < 2; base++) {
+    bcSetEliminationBaseVectors(base);
+    for (float odd : oddEntries) {
+      SCOPED_TRACE(base ? "base" : "wide");
+      SCOPED_TRACE(odd);
+      std::vector<float> M[L], v[L];
+      for (int l = 0; l < L; l++) {
+        const LaneCase& c = lanes[l];
+        const BandCase band = {c.name, n, c.band, 0, false, false};
+        M[l].assign((size_t)n * n, 0.0f), v[l].resize((size_t)n);
+        for (int i = 0; i < n; i++) {
+          v[l][(size_t)i] = u(rng);
+          DrawBandRow(band, i, &M[l], rng, u);
+        }
+        if (c.zeroPivot) M[l][0] = 0;  // the first pivot: still 0 when its turn comes
+        if (c.unitPivot) M[l][0] = 1;
+        if (c.negativeZero) M[l][(size_t)2 * n + 1] = M[l][(size_t)1 * n + 2] = -0.0f;
+      }
+      if (odd != 0) M[5][(size_t)2 * n + 1] = odd;
+      std::vector<float> together((size_t)n * n * L), rhs((size_t)n * L);
+      for (int l = 0; l < L; l++)
+        for (int e = 0; e < n * n; e++) together[(size_t)e * L + l] = M[l][(size_t)e];
+      for (int l = 0; l < L; l++)
+        for (int i = 0; i < n; i++) rhs[(size_t)i * L + l] = v[l][(size_t)i];
+      std::vector<unsigned char> small((size_t)n, 0xFF);
+      const int finite = bcGaussianEliminateLanes(together.data(), rhs.data(), n, small.data());
+      if (odd != 0) {
+        EXPECT_EQ(finite, 0) << "an entry not finite is reported";
+        continue;
+      }
+      ASSERT_EQ(finite, 1);
+      for (int l = 0; l < L; l++) {
+        SCOPED_TRACE(lanes[l].name);
+        _TBSimulation sim;
+        memset(&sim, 0, sizeof(sim));
+        std::vector<int> marks((size_t)n, 0);
+        sim.ignore = marks.data();
+        bcConstraintSetSimulation(&sim);
+        std::vector<float> alone = M[l], b = v[l];
+        bcGaussianEliminate(alone.data(), b.data(), n, 0, n);
+        bcConstraintSetSimulation(nullptr);
+        for (int i = 0; i < n; i++) {
+          const float got = rhs[(size_t)i * L + l];
+          EXPECT_TRUE(SameBits(got, b[(size_t)i]))
+              << "right-hand side " << i << ": " << got << " against " << b[(size_t)i];
+          EXPECT_EQ((small[(size_t)i] >> l) & 1, marks[(size_t)i] == 2 ? 1 : 0) << "pivot " << i;
+          for (int j = 0; j < n; j++)
+            EXPECT_EQ(together[((size_t)i * n + j) * L + l], i == j ? 1.0f : 0.0f) << "entry " << i << ", " << j;
+        }
+        if (lanes[l].zeroPivot) {
+          EXPECT_EQ(marks[0], 2);
+        }
+      }
+    }
+  }
+  bcSetEliminationBaseVectors(0);
+}
+
 TEST_F(Solvers, ASecondRightHandSideOfTheKeptMatrixTakesTheBitsOfAFreshElimination) {
   // The impulse level of a group solves the matrix the force level eliminated: the kept row operations
   // must give it the bits of eliminating the matrix anew, at any band and with zero, unit, infinite and

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "bCollision/collision.h"
+#include "bCollision/constraint.h"
 #include "../../Corvid/Common/Src/bCollision/simulationHeldPoints.h"
 #include "bCollision/collision.h"
 #include "bMaths/quat.h"
@@ -464,6 +465,60 @@ TEST_F(StackScene, RingsAnsweredEightOrFourAtATimeGiveTheSameBits) {
     uint32_t a, b;
     memcpy(&a, &eight[i], 4), memcpy(&b, &four[i], 4);
     ASSERT_EQ(a, b) << "cube " << i / 16 << ", float " << i % 16 << ": " << eight[i] << " against " << four[i];
+  }
+}
+
+// The force level eliminates the matrices of groups of one size together, one to a vector lane, and
+// finishes the groups in the order it set them up; that must give the bits of solving each group
+// alone. Towers of five and of four (two sizes of matrix), of differing masses and turns, each crate
+// let go a little above the one below (so that each lands on it), and lone crates (too few rows to go
+// together) between them in the contact order; in the widest vector instructions and in the base ones.
+TEST_F(StackScene, GroupsEliminatedTogetherGiveTheBitsOfGroupsSolvedAlone) {
+  constexpr int kTowers = 19;
+  table_[0] = {0, 0.70710678f, 0, 0, 0, 0};
+  // together: the groups of one size eliminated together; base: in the base vector instructions only.
+  auto run = [&](int together, bool base) {
+    const int before = bcConstraintSetGroupsTogether(together);
+    const bool wide = bConstraintRowsWide;
+    if (base) bConstraintRowsWide = false, bcSetEliminationBaseVectors(1);
+    sim_ = bcSimulationCreate(nullptr, 8 * kTowers * 5, BSIMCREATE_NOAUTODISABLE, table_, 1, 0, kTowers * 5 + 1,
+                              nullptr, 64, 16);
+    bcSimulationSetMethod(sim_, BSIMMETHOD_CONSTRAINTSOLVER, 1, 1, kStep, kStep);
+    const float g[4] = {0, -9.81f, 0, 1};
+    bcSimulationSetGravity(sim_, g);
+    Floor();
+    std::vector<_TBBody*> cubes;
+    for (int t = 0; t < kTowers; t++) {
+      float q[4];
+      bmVanillaQuatYRotation(q, 0.3f * (float)t);
+      const int high = t % 6 == 5 ? 1 : t % 3 == 0 ? 4 : 5;
+      for (int h = 0; h < high; h++) {
+        _TBBody* b = BoxBody(-7.5f + 2.5f * (float)(t % 7), 0.5f + 1.02f * (float)h, -3.0f + 2.5f * (float)(t / 7),
+                             0.5f, 0.5f + (float)(t % 5));
+        bcBodySetOrientation(b, q, EBBODYPOSREF_CENTREOFROTATION);
+        cubes.push_back(b);
+      }
+    }
+    Steps(120);
+    std::vector<float> state;
+    for (_TBBody* b : cubes)
+      for (const float* v : {b->position, b->orientation, b->velocity, b->angularVelocity})
+        state.insert(state.end(), v, v + 4);
+    End();
+    bConstraintRowsWide = wide, bcSetEliminationBaseVectors(0);
+    bcConstraintSetGroupsTogether(before);
+    return state;
+  };
+  const std::vector<float> alone = run(0, false);
+  for (bool base : {false, true}) {
+    SCOPED_TRACE(base ? "base vector instructions" : "the widest the CPU has");
+    const std::vector<float> together = run(1, base);
+    ASSERT_EQ(together.size(), alone.size());
+    for (size_t i = 0; i < together.size(); i++) {
+      uint32_t a, b;
+      memcpy(&a, &together[i], 4), memcpy(&b, &alone[i], 4);
+      ASSERT_EQ(a, b) << "cube " << i / 16 << ", float " << i % 16 << ": " << together[i] << " against " << alone[i];
+    }
   }
 }
 

@@ -30,6 +30,16 @@ void bcGaussianEliminate(float* matrix, float* vector, int size, int start, int 
 /// Makes the elimination take only the base vector instructions (base non-zero) or the wider ones (AVX)
 /// where the CPU has them (0, the default); both give the same bits. Returns 1 where the CPU has AVX.
 int bcSetEliminationBaseVectors(int base);
+/// The matrices bcGaussianEliminateLanes eliminates at once.
+enum { BCELIMINATION_LANES = 8 };
+/// Eliminates every column of BCELIMINATION_LANES matrices of one size together, one to a vector lane:
+/// entry (i, j) of lane l is matrix[(i * size + j) * BCELIMINATION_LANES + l] and right-hand side i is
+/// vector[i * BCELIMINATION_LANES + l]. Each lane takes the operations bcGaussianEliminate takes on its
+/// matrix alone, so its right-hand side gets the same bits (its matrix ends as the unit matrix up to the
+/// signs of its zeros); small[s] gets a bit (1 << l) for each lane whose pivot s was too small, where
+/// bcGaussianEliminate would mark that row, and marks no row itself. Returns 0 where an entry met was
+/// infinite or NaN, whose lanes could then differ: the caller eliminates each matrix alone instead.
+int bcGaussianEliminateLanes(float* matrix, float* vector, int size, unsigned char* small);
 /// Eliminates every column, then substitutes. A and b are destroyed.
 void bcLCPSolveGE(float* A, float* b, float* x, int size);
 /// bcLCPSolveGE, keeping (on this thread) A as it was and what the elimination did to b.
@@ -103,6 +113,10 @@ int bApplyConstraintSolverDisplacements(_TBSimulation* simulation, int constrain
 /// where the last one found its first contact rather than from the first slot.
 void bcConstraintBeginPass(_TBSimulation* simulation);
 void bcConstraintEndPass();
+/// Test hook: whether the force level may eliminate groups of one size together, a matrix to a vector
+/// lane (together non-zero, the default), or solves each group alone (0); both give the same bits.
+/// Returns the setting before.
+int bcConstraintSetGroupsTogether(int together);
 /// Whether the eliminations of the pass just begun are kept for a later level to solve again
 /// (bcLCPSolveGEAgain; kept by default): a pass that no later level of the step follows keeps none.
 /// Either way the answers are the same to the bit, as solving a kept elimination again gives the bits

@@ -448,6 +448,157 @@ void GaussianEliminate(float* M, float* vec, int n, int start, int steps, Elimin
   EliminateBase(M, vec, n, start, steps, record);
 }
 
+// --- Several matrices at once ---
+
+typedef int Int8 __attribute__((vector_size(32)));
+constexpr int kLanes = BCELIMINATION_LANES;
+
+/// Whether any lane of the eight at p is not 0 (either sign; NaN counts as not 0).
+inline bool AnyLane(const float* p) {
+#if defined(__x86_64__) || defined(__i386__)
+  const __m128 zero = _mm_setzero_ps();
+  return (_mm_movemask_ps(_mm_cmpneq_ps(_mm_loadu_ps(p), zero)) |
+          _mm_movemask_ps(_mm_cmpneq_ps(_mm_loadu_ps(p + 4), zero))) != 0;
+#else
+  for (int l = 0; l < kLanes; l++)
+    if (p[l] != 0.0f) return true;
+  return false;
+#endif
+}
+
+/// A pivot's column of the lanes' elimination: the rows in [0, end) other than s that reach column s
+/// take their multiple of the pivot row over columns [first, last].
+struct LaneColumn {
+  float* M;
+  float* vec;
+  int n, s, end, first, last;
+};
+
+/// The rows of a pivot's column (LaneColumn) take their multiples of the pivot row, whose span holds
+/// Width columns (kept in registers; -1: any number, 0: none), and of its right-hand side pv; finite
+/// loses the lanes whose multiple is infinite or NaN.
+template <int Width>
+inline __attribute__((always_inline)) void EliminateLaneColumn(const LaneColumn& col, const Float8& pv, Int8& finite) {
+  const Float8 zero = {0, 0, 0, 0, 0, 0, 0, 0};
+  const Float8 largest = {FLT_MAX, FLT_MAX, FLT_MAX, FLT_MAX, FLT_MAX, FLT_MAX, FLT_MAX, FLT_MAX};
+  const Int8 magnitude = {0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF,
+                          0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF};
+  const size_t pitch = (size_t)col.n * kLanes;
+  const float* const rowS = col.M + (size_t)col.s * pitch + (size_t)col.first * kLanes;
+  constexpr int kept = Width > 0 ? Width : 1;
+  Float8 r[kept];
+  if (Width > 0) {
+#pragma GCC unroll 8
+    for (int q = 0; q < Width; q++) memcpy(&r[q], rowS + (size_t)q * kLanes, sizeof(Float8));
+  }
+  Int8 ok = finite;
+  float* entry = col.M + (size_t)col.s * kLanes;
+  float* b = col.vec;
+  for (int i = 0; i < col.end; i++, entry += pitch, b += kLanes) {
+    if (i == col.s || !AnyLane(entry)) continue;
+    Float8 c;
+    memcpy(&c, entry, sizeof(c));
+    ok &= (Float8)((Int8)c & magnitude) <= largest;
+    float* const other = entry - (size_t)col.s * kLanes + (size_t)col.first * kLanes;
+    if (Width > 0) {
+#pragma GCC unroll 8
+      for (int q = 0; q < Width; q++) {
+        Float8 o;
+        memcpy(&o, other + (size_t)q * kLanes, sizeof(o));
+        o -= c * r[q];
+        memcpy(other + (size_t)q * kLanes, &o, sizeof(o));
+      }
+    } else if (Width < 0) {
+      for (int q = 0, count = col.last - col.first + 1; q < count; q++) {
+        Float8 o, p;
+        memcpy(&o, other + (size_t)q * kLanes, sizeof(o));
+        memcpy(&p, rowS + (size_t)q * kLanes, sizeof(p));
+        o -= c * p;
+        memcpy(other + (size_t)q * kLanes, &o, sizeof(o));
+      }
+    }
+    memcpy(entry, &zero, sizeof(zero));
+    Float8 v;
+    memcpy(&v, b, sizeof(v));
+    v = c != zero ? v - c * pv : v;
+    memcpy(b, &v, sizeof(v));
+  }
+  finite = ok;
+}
+
+/// The elimination of Eliminate, one matrix to a lane. A lane's row without the pivot's column (its
+/// multiple 0) takes 0 times the pivot row over the span, which leaves every entry as it is but for the
+/// sign of a zero, and its right-hand side is left as it is by a select; the span is the union of the
+/// lanes' spans, over which each lane's pivot row is 0 outside its own. Both hold only while the pivot
+/// rows and the multiples are finite, which every lane's entries are checked for.
+template <bool Wide>
+inline __attribute__((always_inline)) int EliminateLanesIn(float* M, float* vec, int n, unsigned char* small) {
+  const Float8 zero = {0, 0, 0, 0, 0, 0, 0, 0};
+  const Float8 one = {1, 1, 1, 1, 1, 1, 1, 1};
+  const Float8 tiny = {0.0001f, 0.0001f, 0.0001f, 0.0001f, 0.0001f, 0.0001f, 0.0001f, 0.0001f};
+  const Float8 largest = {FLT_MAX, FLT_MAX, FLT_MAX, FLT_MAX, FLT_MAX, FLT_MAX, FLT_MAX, FLT_MAX};
+  const Int8 magnitude = {0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF,
+                          0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF};
+  Int8 finite = {-1, -1, -1, -1, -1, -1, -1, -1};
+  const size_t pitch = (size_t)n * kLanes;
+  for (int s = 0; s < n; s++) {
+    float* const rowS = M + (size_t)s * pitch;
+    Float8 p;
+    memcpy(&p, rowS + (size_t)s * kLanes, sizeof(p));
+    const Int8 big = (Float8)((Int8)p & magnitude) > tiny;
+    const Float8 factor = big ? one / p : zero;
+    unsigned char marks = 0;
+    for (int l = 0; l < kLanes; l++) marks |= big[l] ? 0 : (unsigned char)(1u << l);
+    small[s] = marks;
+    // The pivot rows' non-zero entries past the pivot lie in [first, last] (none where last is s).
+    int last = n - 1;
+    while (last > s && !AnyLane(rowS + (size_t)last * kLanes)) last--;
+    int first = s + 1;
+    if (last > s)
+      while (!AnyLane(rowS + (size_t)first * kLanes)) first++;
+    for (int j = first; j <= last; j++) {
+      Float8 v;
+      memcpy(&v, rowS + (size_t)j * kLanes, sizeof(v));
+      v *= factor;
+      finite &= (Float8)((Int8)v & magnitude) <= largest;
+      memcpy(rowS + (size_t)j * kLanes, &v, sizeof(v));
+    }
+    Float8 pv;
+    memcpy(&pv, vec + (size_t)s * kLanes, sizeof(pv));
+    pv *= factor;
+    memcpy(vec + (size_t)s * kLanes, &pv, sizeof(pv));
+    memcpy(rowS + (size_t)s * kLanes, &one, sizeof(one));
+    int end = n;
+    while (end - 1 > s && !AnyLane(M + (size_t)(end - 1) * pitch + (size_t)s * kLanes)) end--;
+    const LaneColumn column = {M, vec, n, s, end, first, last};
+    switch (last > s ? last - first + 1 : 0) {
+      case 0: EliminateLaneColumn<0>(column, pv, finite); break;
+      case 1: EliminateLaneColumn<1>(column, pv, finite); break;
+      case 2: EliminateLaneColumn<2>(column, pv, finite); break;
+      case 3: EliminateLaneColumn<3>(column, pv, finite); break;
+      case 4: EliminateLaneColumn<4>(column, pv, finite); break;
+      case 5: EliminateLaneColumn<5>(column, pv, finite); break;
+      case 6: EliminateLaneColumn<6>(column, pv, finite); break;
+      case 7: EliminateLaneColumn<7>(column, pv, finite); break;
+      case 8: EliminateLaneColumn<8>(column, pv, finite); break;
+      default: EliminateLaneColumn<-1>(column, pv, finite); break;
+    }
+  }
+  int all = -1;
+  for (int l = 0; l < kLanes; l++) all &= finite[l];
+  return all == -1 ? 1 : 0;
+}
+
+__attribute__((noinline)) int EliminateLanesBase(float* M, float* vec, int n, unsigned char* small) {
+  return EliminateLanesIn<false>(M, vec, n, small);
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((noinline, target("avx"))) int EliminateLanesAvx(float* M, float* vec, int n, unsigned char* small) {
+  return EliminateLanesIn<true>(M, vec, n, small);
+}
+#endif
+
 /// The answer of a whole elimination: its right-hand side.
 void TakeAnswer(const float* b, float* x, int size) {
   // The full elimination leaves the unit matrix: each pivot's column is cleared in every other row and
@@ -459,6 +610,14 @@ void TakeAnswer(const float* b, float* x, int size) {
 }
 
 }  // namespace
+
+int bcGaussianEliminateLanes(float* M, float* vec, int n, unsigned char* small) {
+  if (n <= 0) return 1;
+#if defined(__x86_64__) || defined(__i386__)
+  if (HasAvx() && !baseVectorsOnly) return EliminateLanesAvx(M, vec, n, small);
+#endif
+  return EliminateLanesBase(M, vec, n, small);
+}
 
 void bcGaussianEliminate(float* M, float* vec, int n, int start, int steps) {
   GaussianEliminate(M, vec, n, start, steps, nullptr);

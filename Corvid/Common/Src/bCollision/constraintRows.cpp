@@ -5,6 +5,10 @@
 
 #include <string.h>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 #include <vector>
 
 #include "bCollision/simulationStandIns.h"
@@ -1114,49 +1118,276 @@ void Apply(_TBSimulation* s, int n, Stage stage) {
   }
 }
 
+/// Whether the group's rows hold as they are: nothing to solve.
+bool RowsHold(const _TBSimulation* s, int n) {
+  for (int i = 0; i < n; i++) {
+    const bool holds = (s->solverFlags[i] & BCONSTRAINT_UNILATERAL) ? s->a[i] >= -constraintEpsilon
+                                                                      : fabsf(s->a[i]) <= constraintEpsilon;
+    if (!holds) return false;
+  }
+  return true;
+}
+
+/// The group's matrix eliminated for the right-hand side -a, the answer in fChange.
+void EliminateGroup(_TBSimulation* s, int n) {
+  // The levels that solve one group one after the other solve one matrix: the impulse level's
+  // right-hand side takes the row operations the force level's elimination found.
+  for (int i = 0; i < n; i++) s->inverse2[i] = -s->a[i];
+  if (!bcLCPSolveGEAgain(s->A, s->inverse2, s->fChange, n)) {
+    memcpy(s->R, s->A, (size_t)n * n * sizeof(float));
+    if (keepEliminations)
+      bcLCPSolveGEKept(s->R, s->inverse2, s->fChange, n);
+    else
+      bcLCPSolveGE(s->R, s->inverse2, s->fChange, n);
+  }
+}
+
+/// After the solve's answer (in fChange): the forces, the pivoting over the rows that push or pull
+/// the wrong way, and their application.
+void FinishGroup(_TBSimulation* s, int n, Stage stage) {
+  for (int i = 0; i < n; i++) s->f[i] = doIncremental ? s->f[i] + s->fChange[i] : s->fChange[i];
+  if (doContacts || doJointContacts) {
+    for (int i = 0; i < n; i++) s->a[i] = 0;
+    bSolveConstraints(s->A, s->R, s->f, s->a, s->A11, s->X1, s->v1, s->fChange, s->aChange, s->clamped, s->ignore,
+                      s->friction, s->inverse, s->inverse2, n, s->solverFlags);
+  }
+  Apply(s, n, stage);
+}
+
+/// One group's solve, its rows set up.
+void SolveGroup(_TBSimulation* s, int n, Stage stage) {
+  SetupVector(s, n, stage);
+  if (RowsHold(s, n)) {
+    if (doIncremental) Apply(s, n, stage);
+    return;
+  }
+  if (doIterativeSolve) {
+    for (int i = 0; i < n; i++) {
+      s->a[i] = -s->a[i];
+      if (s->A[i * n + i] != 0) s->inverse[i] = 1.0f / s->A[i * n + i];
+    }
+    bcLCPIterativeSolveGS(s->A, s->a, s->fChange, s->inverse, n, 0, 0, false);
+  } else {
+    EliminateGroup(s, n);
+  }
+  FinishGroup(s, n, stage);
+}
+
+// --- The force level over several groups ---
+//
+// Groups of one size (the stacks of a scene of stacks) are eliminated together, one matrix to a vector
+// lane (bcGaussianEliminateLanes), each lane taking the operations of its matrix alone. Every group is
+// set up into arrays of its own, the matrices eliminated, and the groups then finished in the order
+// they were set up, so that the bodies' forces take the rows' forces in the order of one group at a
+// time. A group's set-up reads nothing a group before it finishes by writing: the groups share no
+// movable body, the set-up reads the forces of movable bodies only, and the finish writes the forces
+// of the group's own bodies (and of a fixed first body, which no set-up reads) and its own contacts'
+// forces.
+
+/// The most groups set up before they are finished, and the largest matrix whose groups are.
+constexpr int kGroupsTogether = 2 * BCELIMINATION_LANES;
+constexpr int kLargestTogether = 128;
+/// Groups with fewer rows are eliminated alone.
+constexpr int kFewestTogether = 8;
+
+/// The arrays of one group's rows, which the world's own stand for while the group is set up and
+/// finished.
+struct GroupArrays {
+  std::vector<float> A, a, f;
+  std::vector<int> ignore, flags;
+  std::vector<float> normal, offset1, offset2;  // four floats a row
+  void Fit(int size) {
+    if (A.size() >= (size_t)size * size && a.size() >= (size_t)size) return;
+    A.resize((size_t)size * size), a.resize((size_t)size), f.resize((size_t)size);
+    ignore.resize((size_t)size), flags.resize((size_t)size);
+    normal.resize((size_t)size * 4), offset1.resize((size_t)size * 4), offset2.resize((size_t)size * 4);
+  }
+};
+
+struct WorldArrays {
+  float *A, *a, *f;
+  int *ignore, *flags;
+  TBVector *normal, *offset1, *offset2;
+  static WorldArrays Of(const _TBSimulation* s) {
+    return {s->A, s->a, s->f, s->ignore, s->solverFlags, s->normal, s->worldOffset1, s->worldOffset2};
+  }
+  static WorldArrays Of(GroupArrays& g) {
+    auto rows = [](std::vector<float>& v) { return reinterpret_cast<TBVector*>(v.data()); };
+    return {g.A.data(), g.a.data(), g.f.data(), g.ignore.data(), g.flags.data(), rows(g.normal), rows(g.offset1),
+            rows(g.offset2)};
+  }
+  void Use(_TBSimulation* s) const {
+    s->A = A, s->a = a, s->f = f, s->ignore = ignore, s->solverFlags = flags;
+    s->normal = normal, s->worldOffset1 = offset1, s->worldOffset2 = offset2;
+  }
+  /// Copies a group's rows (n of them) into these arrays.
+  void CopyFrom(const WorldArrays& g, int n) const {
+    memcpy(A, g.A, (size_t)n * n * sizeof(float));
+    memcpy(a, g.a, (size_t)n * sizeof(float));
+    memcpy(f, g.f, (size_t)n * sizeof(float));
+    memcpy(ignore, g.ignore, (size_t)n * sizeof(int));
+    memcpy(flags, g.flags, (size_t)n * sizeof(int));
+    memcpy(normal, g.normal, (size_t)n * sizeof(TBVector));
+    memcpy(offset1, g.offset1, (size_t)n * sizeof(TBVector));
+    memcpy(offset2, g.offset2, (size_t)n * sizeof(TBVector));
+  }
+};
+
+/// What the finish of a set-up group needs of the module's state.
+struct SetUpGroup {
+  int n;
+  _TBSimulationContact* startContact;
+  _TBJoint* startJoint;
+  bool doContacts, doJoints, doJointContacts, holds;
+  int lane;  // -1: eliminated alone
+};
+
+bool groupsTogether = true;
+
+/// Whether the force level may set up several groups before it finishes them: a world without
+/// joints, no incremental or iterative solve, and no later level that takes up what this one leaves
+/// (an elimination kept for it, or the rows of a group that the levels solve together, which the
+/// world's arrays hold for one group only).
+bool SolvesTogether(const _TBSimulation* s) {
+  return groupsTogether && s->joints == 0 && !(s->constraintFlags & 0x3) && !keepEliminations &&
+         s->matrixSize >= kFewestTogether && s->matrixSize <= kLargestTogether;
+}
+
+/// out[e * 8 + l] = in[l][e] for e in [0, count): eight rows of floats turned into columns.
+void Interleave(float* out, const float* const* in, size_t count) {
+  for (size_t e = 0; e < count; e++)
+    for (int l = 0; l < 8; l++) out[e * 8 + l] = in[l][e];
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+/// Interleave eight columns at a time, an 8 x 8 block turned about in registers.
+__attribute__((target("avx"))) void InterleaveWide(float* out, const float* const* in, size_t count) {
+  size_t e = 0;
+  for (; e + 8 <= count; e += 8) {
+    const __m256 r0 = _mm256_loadu_ps(in[0] + e), r1 = _mm256_loadu_ps(in[1] + e);
+    const __m256 r2 = _mm256_loadu_ps(in[2] + e), r3 = _mm256_loadu_ps(in[3] + e);
+    const __m256 r4 = _mm256_loadu_ps(in[4] + e), r5 = _mm256_loadu_ps(in[5] + e);
+    const __m256 r6 = _mm256_loadu_ps(in[6] + e), r7 = _mm256_loadu_ps(in[7] + e);
+    const __m256 t0 = _mm256_unpacklo_ps(r0, r1), t1 = _mm256_unpackhi_ps(r0, r1);
+    const __m256 t2 = _mm256_unpacklo_ps(r2, r3), t3 = _mm256_unpackhi_ps(r2, r3);
+    const __m256 t4 = _mm256_unpacklo_ps(r4, r5), t5 = _mm256_unpackhi_ps(r4, r5);
+    const __m256 t6 = _mm256_unpacklo_ps(r6, r7), t7 = _mm256_unpackhi_ps(r6, r7);
+    const __m256 u0 = _mm256_shuffle_ps(t0, t2, 0x44), u1 = _mm256_shuffle_ps(t0, t2, 0xEE);
+    const __m256 u2 = _mm256_shuffle_ps(t1, t3, 0x44), u3 = _mm256_shuffle_ps(t1, t3, 0xEE);
+    const __m256 u4 = _mm256_shuffle_ps(t4, t6, 0x44), u5 = _mm256_shuffle_ps(t4, t6, 0xEE);
+    const __m256 u6 = _mm256_shuffle_ps(t5, t7, 0x44), u7 = _mm256_shuffle_ps(t5, t7, 0xEE);
+    float* const o = out + e * 8;
+    _mm256_storeu_ps(o, _mm256_permute2f128_ps(u0, u4, 0x20));
+    _mm256_storeu_ps(o + 8, _mm256_permute2f128_ps(u1, u5, 0x20));
+    _mm256_storeu_ps(o + 16, _mm256_permute2f128_ps(u2, u6, 0x20));
+    _mm256_storeu_ps(o + 24, _mm256_permute2f128_ps(u3, u7, 0x20));
+    _mm256_storeu_ps(o + 32, _mm256_permute2f128_ps(u0, u4, 0x31));
+    _mm256_storeu_ps(o + 40, _mm256_permute2f128_ps(u1, u5, 0x31));
+    _mm256_storeu_ps(o + 48, _mm256_permute2f128_ps(u2, u6, 0x31));
+    _mm256_storeu_ps(o + 56, _mm256_permute2f128_ps(u3, u7, 0x31));
+  }
+  for (; e < count; e++)
+    for (int l = 0; l < 8; l++) out[e * 8 + l] = in[l][e];
+}
+#endif
+
+/// The lanes' matrices and right-hand sides (-a) interleaved; the lanes past count repeat the first.
+void InterleaveLanes(float* M, float* vec, const WorldArrays* lanes, int count, int n) {
+  static_assert(BCELIMINATION_LANES == 8, "the lanes are interleaved eight at a time");
+  const float* matrices[8];
+  for (int l = 0; l < 8; l++) matrices[l] = lanes[l < count ? l : 0].A;
+#if defined(__x86_64__) || defined(__i386__)
+  if (bConstraintRowsWide)
+    InterleaveWide(M, matrices, (size_t)n * n);
+  else
+#endif
+    Interleave(M, matrices, (size_t)n * n);
+  for (int i = 0; i < n; i++)
+    for (int l = 0; l < 8; l++) vec[i * 8 + l] = -lanes[l < count ? l : 0].a[i];
+}
+
+/// The force level over up to kGroupsTogether groups; the last group's row count (0: none left).
+int SolveForceGroupsTogether(_TBSimulation* s) {
+  thread_local GroupArrays arrays[kGroupsTogether];
+  thread_local std::vector<float> laneMatrix, laneVector;
+  thread_local std::vector<unsigned char> smallPivots;
+  thread_local std::vector<_TBSimulationContact*> groupContacts[kGroupsTogether];
+  const WorldArrays world = WorldArrays::Of(s);
+  const bool levelContacts = doContacts, levelJoints = doJoints;
+  SetUpGroup groups[kGroupsTogether];
+  WorldArrays laneArrays[BCELIMINATION_LANES];
+  int count = 0, lanes = 0, size = 0, last = 0;
+  while (count < kGroupsTogether && lanes < BCELIMINATION_LANES) {
+    arrays[count].Fit(s->matrixSize);
+    const WorldArrays own = WorldArrays::Of(arrays[count]);
+    own.Use(s);
+    doContacts = levelContacts, doJoints = levelJoints;
+    const int n = commonSetup(s);
+    if (n == 0) break;
+    SetupVector(s, n, kForces);
+    SetUpGroup& g = groups[count++];
+    g = {n, startContact, startJoint, doContacts, doJoints, doJointContacts, RowsHold(s, n), -1};
+    last = n;
+    // The group's contacts, which its finish reads again after the set-ups of the groups after it.
+    {
+      std::vector<_TBSimulationContact*>& list = groupContacts[count - 1];
+      list.clear();
+      _TBSimulationContact* c = startContact;
+      for (int i = 0; i < n && c; i++, c = c->constraintGroupNext) list.push_back(c);
+    }
+    if (g.holds || n < kFewestTogether || (lanes > 0 && n != size)) continue;
+    size = n;
+    laneArrays[lanes] = own;
+    g.lane = lanes++;
+  }
+  bool together = lanes > 1;
+  if (together) {
+    laneMatrix.resize((size_t)size * size * BCELIMINATION_LANES);
+    laneVector.resize((size_t)size * BCELIMINATION_LANES);
+    smallPivots.resize((size_t)size);
+    InterleaveLanes(laneMatrix.data(), laneVector.data(), laneArrays, lanes, size);
+    together = bcGaussianEliminateLanes(laneMatrix.data(), laneVector.data(), size, smallPivots.data()) != 0;
+  }
+  for (int k = 0; k < count; k++) {
+    const SetUpGroup& g = groups[k];
+    // The next group's contacts are fetched while this group finishes: the lines its finish reads (the
+    // point and normal, the bodies and ring link, the forces kept).
+    if (k + 1 < count)
+      for (_TBSimulationContact* c : groupContacts[k + 1]) {
+        __builtin_prefetch(c->collision.impact);
+        __builtin_prefetch(&c->body1);
+        __builtin_prefetch(&c->lastConstraintForce);
+      }
+    WorldArrays::Of(arrays[k]).Use(s);
+    startContact = g.startContact, startJoint = g.startJoint;
+    doContacts = g.doContacts, doJoints = g.doJoints, doJointContacts = g.doJointContacts;
+    rowsMoved = false;
+    if (g.holds) continue;
+    if (together && g.lane >= 0) {
+      const float* answer = laneVector.data() + g.lane;
+      for (int i = 0; i < g.n; i++) s->fChange[i] = answer[(size_t)i * BCELIMINATION_LANES];
+      for (int i = 0; i < g.n; i++)
+        if (smallPivots[(size_t)i] & (1u << g.lane)) s->ignore[i] = 2;
+    } else {
+      EliminateGroup(s, g.n);
+    }
+    FinishGroup(s, g.n, kForces);
+  }
+  world.Use(s);
+  // The world's arrays end holding the last group's rows, as after solving the groups one by one.
+  if (count > 0) world.CopyFrom(WorldArrays::Of(arrays[count - 1]), groups[count - 1].n);
+  return last;
+}
+
 int commonSolve(_TBSimulation* s, int constraints, Stage stage) {
   gSim = s;
   bcConstraintSetSimulation(s);
   int n = constraints;
-  if (n == 0) n = commonSetup(s);
-  if (n > 0) {
-    SetupVector(s, n, stage);
-    bool holds = true;
-    for (int i = 0; i < n && holds; i++) {
-      if (s->solverFlags[i] & BCONSTRAINT_UNILATERAL)
-        holds = s->a[i] >= -constraintEpsilon;
-      else
-        holds = fabsf(s->a[i]) <= constraintEpsilon;
-    }
-    if (holds) {
-      if (doIncremental) Apply(s, n, stage);
-    } else {
-      if (doIterativeSolve) {
-        for (int i = 0; i < n; i++) {
-          s->a[i] = -s->a[i];
-          if (s->A[i * n + i] != 0) s->inverse[i] = 1.0f / s->A[i * n + i];
-        }
-        bcLCPIterativeSolveGS(s->A, s->a, s->fChange, s->inverse, n, 0, 0, false);
-      } else {
-        // The levels that solve one group one after the other solve one matrix: the impulse level's
-        // right-hand side takes the row operations the force level's elimination found.
-        for (int i = 0; i < n; i++) s->inverse2[i] = -s->a[i];
-        if (!bcLCPSolveGEAgain(s->A, s->inverse2, s->fChange, n)) {
-          memcpy(s->R, s->A, (size_t)n * n * sizeof(float));
-          if (keepEliminations)
-            bcLCPSolveGEKept(s->R, s->inverse2, s->fChange, n);
-          else
-            bcLCPSolveGE(s->R, s->inverse2, s->fChange, n);
-        }
-      }
-      for (int i = 0; i < n; i++) s->f[i] = doIncremental ? s->f[i] + s->fChange[i] : s->fChange[i];
-      if (doContacts || doJointContacts) {
-        for (int i = 0; i < n; i++) s->a[i] = 0;
-        bSolveConstraints(s->A, s->R, s->f, s->a, s->A11, s->X1, s->v1, s->fChange, s->aChange, s->clamped, s->ignore,
-                          s->friction, s->inverse, s->inverse2, n, s->solverFlags);
-      }
-      Apply(s, n, stage);
-    }
+  if (n == 0 && stage == kForces && SolvesTogether(s)) {
+    n = SolveForceGroupsTogether(s);
+  } else {
+    if (n == 0) n = commonSetup(s);
+    if (n > 0) SolveGroup(s, n, stage);
   }
   // Nothing of this solve stays set for the next.
   bcConstraintSetSimulation(nullptr);
@@ -1170,6 +1401,11 @@ void bcConstraintBeginPass(_TBSimulation* simulation) { passCursor = {simulation
 void bcConstraintEndPass() {
   passCursor = {};
   keepEliminations = true;
+}
+int bcConstraintSetGroupsTogether(int together) {
+  const int before = groupsTogether ? 1 : 0;
+  groupsTogether = together != 0;
+  return before;
 }
 void bcConstraintKeepEliminations(int keep) { keepEliminations = keep != 0; }
 
