@@ -590,6 +590,9 @@ void ExpectGrandRowsDecodeAsTheNodes(const _TBCollisionMesh* m, const bcol::Mesh
     EXPECT_EQ(row.entry[lane], entry) << "node " << index << " lane " << lane;
     const float e[3] = {box.max[0] - box.min[0], box.max[1] - box.min[1], box.max[2] - box.min[2]};
     EXPECT_EQ(row.diagonal2[lane], e[0] * e[0] + e[1] * e[1] + e[2] * e[2]) << "node " << index << " lane " << lane;
+    // The reach kept beside the row, which the walk widens the box by: the box's own, bit for bit.
+    const float reach = bcol::SegmentReach(e);
+    EXPECT_EQ(memcmp(&cache->grandReach[at][lane], &reach, sizeof(float)), 0) << "node " << index << " lane " << lane;
     lane++;
   };
   const _TBCollisionMeshNode& node = m->nodes.get()[index];

@@ -944,7 +944,7 @@ inline bool FiniteSegment(const _TBSegmentWalk* w, float length2) {
 /// sums of finite values with a finite reciprocal keep their order), so the clip takes each as it is
 /// where ClipSegment's swap would take the lesser and the greater: the same values.
 template <int kNegative>
-inline unsigned int GrandKept(const TreeGrandBoxes& g, const GrandJudge& j) {
+inline unsigned int GrandKept(const TreeGrandBoxes& g, const float* reach, const GrandJudge& j) {
   const __m128 mn[3] = {_mm_load_ps(g.min[0]), _mm_load_ps(g.min[1]), _mm_load_ps(g.min[2])};
   const __m128 nx[3] = {_mm_load_ps(g.negMax[0]), _mm_load_ps(g.negMax[1]), _mm_load_ps(g.negMax[2])};
   // obMax > min, and -max < -obMin (obMin < max), on every axis.
@@ -956,13 +956,10 @@ inline unsigned int GrandKept(const TreeGrandBoxes& g, const GrandJudge& j) {
   const unsigned int larger = (unsigned int)_mm_movemask_ps(_mm_cmpgt_ps(_mm_load_ps(g.diagonal2), j.length2));
   // Boxes larger than the segment are kept untested.
   if (!(overlap & ~larger)) return overlap;
+  // The pad: each box's reach, kept beside its row, and the slack. (An unused lane's NaN and
+  // infinities are never read: it does not overlap.)
+  const __m128 pad = _mm_add_ps(_mm_load_ps(reach), j.slack);
   if (kNegative >= 0) {
-    // The reach c ((e0 + e1) + e2) from the extents e = -max - min, which is -(-max + min) exactly: the
-    // pad, reach + slack, is slack - c ((q0 + q1) + q2) for q = -max + min (the slack is above 0, so a
-    // zero's sign never shows). (An unused lane's NaN and infinities are never read: it does not overlap.)
-    const __m128 q = _mm_add_ps(_mm_add_ps(_mm_add_ps(nx[0], mn[0]), _mm_add_ps(nx[1], mn[1])),
-                                _mm_add_ps(nx[2], mn[2]));
-    const __m128 pad = _mm_sub_ps(j.slack, _mm_mul_ps(_mm_set1_ps(kReachPerSize * bcEpsilon), q));
     __m128 t0 = _mm_setzero_ps(), t1 = _mm_set1_ps(1.0f);
     // ((min - pad) - start) x inv, and ((max + pad) - start) x inv, max + pad being pad - -max exactly.
     auto clip = [&](int k) {
@@ -977,13 +974,9 @@ inline unsigned int GrandKept(const TreeGrandBoxes& g, const GrandJudge& j) {
     clip(2);
     return overlap & (larger | ~(unsigned int)_mm_movemask_ps(_mm_cmpgt_ps(t0, t1)));
   }
-  // Each box's reach from its extents, max - min (-max negated back, exactly), by the sum Decode gave its
-  // row it by. (An unused lane's NaN and infinities are never read: it does not overlap.)
+  // The maxes: -max negated back, exactly.
   const __m128 sign = _mm_set1_ps(-0.0f);
   const __m128 mx[3] = {_mm_xor_ps(nx[0], sign), _mm_xor_ps(nx[1], sign), _mm_xor_ps(nx[2], sign)};
-  const __m128 e0 = _mm_sub_ps(mx[0], mn[0]), e1 = _mm_sub_ps(mx[1], mn[1]), e2 = _mm_sub_ps(mx[2], mn[2]);
-  const __m128 reach = _mm_mul_ps(_mm_set1_ps(kReachPerSize * bcEpsilon), _mm_add_ps(_mm_add_ps(e0, e1), e2));
-  const __m128 pad = _mm_add_ps(reach, j.slack);
   __m128 t0 = _mm_setzero_ps(), t1 = _mm_set1_ps(1.0f);
   // The far side's t by ((max + pad) - start) x inv: the sums ClipSegment makes of the negated max,
   // start and reciprocal give its negation's negation, the same but for the sign of a zero, which no
@@ -1757,7 +1750,7 @@ void WalkGrand(const MeshCache* cache, const GrandJudge& judge, const Step& step
   int noofWaiting = 0;
   const TreeGrandBoxes* rows = cache->grand;
   for (;;) {
-    const unsigned int kept = GrandKept<kNegative>(rows[at], judge);
+    const unsigned int kept = GrandKept<kNegative>(rows[at], cache->grandReach[at], judge);
     if (kept) {
       if (noofWaiting + 4 > kRoom) return;  // deeper than any tree the loader takes
       const TreeGrandBoxes& link = rows[at];
