@@ -1761,7 +1761,17 @@ void WalkGrand(const MeshCache* cache, const GrandJudge& judge, const Step& step
       waiting[noofWaiting + 1] = link.entry[push.lane[1]];
       waiting[noofWaiting + 2] = link.entry[push.lane[2]];
       noofWaiting += push.count;
-      const unsigned int first = link.entry[__builtin_ctz(kept)];
+      // The first lane kept, by branches: the way the walk goes on is then foretold, and the row it
+      // goes on to is fetched ahead of the judgement that confirms it.
+      unsigned int first;
+      if (kept & 1u)
+        first = link.entry[0];
+      else if (kept & 2u)
+        first = link.entry[1];
+      else if (kept & 4u)
+        first = link.entry[2];
+      else
+        first = link.entry[3];
       if (!(first & kGrandTriangle)) {
         at = first;
         continue;
