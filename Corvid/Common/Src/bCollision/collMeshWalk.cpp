@@ -1168,9 +1168,11 @@ struct CellSearch {
     }
     for (int n = 0; n < noofBlocks && !Full(); n += 4) {
       const int inGroup = noofBlocks - n < 4 ? noofBlocks - n : 4;
-      unsigned int kept = judge->Reaches<kBoundsFirst, kAnyStill, kBoundsFirst>(row[0], base, inGroup);
-      for (; kept && !Full(); kept &= kept - 1) {
-        const int j = __builtin_ctz(kept);
+      const unsigned int kept = judge->Reaches<kBoundsFirst, kAnyStill, kBoundsFirst>(row[0], base, inGroup);
+      // Lane by lane, by branches (see Block).
+      for (int j = 0; j < inGroup; j++) {
+        if (!(kept >> j & 1u)) continue;
+        if (Full()) break;
         Block<kBoundsFirst, kAnyStill>(cell, row[1 + j], base, n + j);
       }
       row += 1 + inGroup;
@@ -1183,9 +1185,13 @@ struct CellSearch {
     const unsigned short* refs = cell.references;
     const int i = 4 * n;
     const int lanes = cell.noofReferences - i < 4 ? cell.noofReferences - i : 4;
-    for (unsigned int kept = judge->Reaches<kBoundsFirst, kAnyStill>(block, base, lanes); kept && !Full();
-         kept &= kept - 1) {
-      const unsigned int index = ((unsigned int)cell.indexBase + refs[i + __builtin_ctz(kept)]) & 0xFFFFu;
+    const unsigned int kept = judge->Reaches<kBoundsFirst, kAnyStill>(block, base, lanes);
+    // Lane by lane, by branches rather than by the number of the next lane kept: the triangles the
+    // search goes on to are then foretold, and fetched while the judgement that keeps them is made.
+    for (int j = 0; j < lanes; j++) {
+      if (!(kept >> j & 1u)) continue;
+      if (Full()) break;
+      const unsigned int index = ((unsigned int)cell.indexBase + refs[i + j]) & 0xFFFFu;
       bool unseen;
       if (!Tested(index, &unseen) && index < mesh->noofTris) Reached(index, unseen);
     }
