@@ -1727,23 +1727,6 @@ inline bool NarrowBounds(const MeshCache* cache, const _TBSegmentWalk* w, _TBCol
   return true;
 }
 
-/// For each set of a grand row's lanes kept, those that wait while the first is taken: their lanes, the
-/// last first, and how many they are.
-struct GrandPush {
-  unsigned char lane[3] = {0, 0, 0}, count = 0;
-};
-constexpr struct GrandPushes {
-  GrandPush of[16];
-  constexpr GrandPushes() : of() {
-    for (unsigned int kept = 1; kept < 16; kept++) {
-      GrandPush& p = of[kept];
-      for (int lane = 3; lane >= 0; lane--)
-        if ((kept >> lane & 1u) && (kept & ((1u << lane) - 1u))) p.lane[p.count++] = (unsigned char)lane;
-    }
-  }
-  const GrandPush& operator[](unsigned int kept) const { return of[kept]; }
-} kGrandPush;
-
 /// The tree below the root as WalkDecoded walks it, from the grand rows: a lane is kept just when its
 /// box is, which (the boxes being Nested and the segment finite) is just when it and the box it hangs
 /// from are, so the same triangles are stepped in the same order, with half the rows visited.
@@ -1760,13 +1743,13 @@ void WalkGrand(const MeshCache* cache, const GrandJudge& judge, const Step& step
     if (kept) {
       if (noofWaiting + 4 > kRoom) return;  // deeper than any tree the loader takes
       const TreeGrandBoxes& link = rows[at];
-      // The lanes after the first wait, the last of them lowest: three written whatever the count, and
-      // those past it written over later, so that no branch hangs on the lanes kept.
-      const GrandPush& push = kGrandPush[kept];
-      waiting[noofWaiting] = link.entry[push.lane[0]];
-      waiting[noofWaiting + 1] = link.entry[push.lane[1]];
-      waiting[noofWaiting + 2] = link.entry[push.lane[2]];
-      noofWaiting += push.count;
+      // The lanes after the first wait, the last of them lowest, each by a branch: what waits, and
+      // where the top of the waiting ones lies, are then foretold rather than worked out from the
+      // lanes kept.
+      const unsigned int later = kept & (kept - 1u);
+      if (later & 8u) waiting[noofWaiting++] = link.entry[3];
+      if (later & 4u) waiting[noofWaiting++] = link.entry[2];
+      if (later & 2u) waiting[noofWaiting++] = link.entry[1];
       // The first lane kept, by branches: the way the walk goes on is then foretold, and the row it
       // goes on to is fetched ahead of the judgement that confirms it.
       unsigned int first;
