@@ -60,8 +60,9 @@ inline void CrossingPoint(float* P, const _TBCollisionLine* a, float as, float a
 }
 
 /// OnTriangleFace for the crossing point, by the same sums: a point off the face across the first
-/// coordinate is turned away before the second is worked out.
-inline int CrossingOnFace(const float* P, const _TBCollisionTriangle* t) {
+/// coordinate is turned away before the second is worked out. Taken into its callers whole, so that the
+/// crossing point and the triangle reach it in registers rather than through memory.
+__attribute__((always_inline)) inline int CrossingOnFace(const float* P, const _TBCollisionTriangle* t) {
   FaceFrame f;
 #if defined(__SSE2__)
   // FaceFrameOf: the differences from corner 0 on all three axes at once, then the two axes the normal
