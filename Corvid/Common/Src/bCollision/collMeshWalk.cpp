@@ -943,8 +943,10 @@ inline bool FiniteSegment(const _TBSegmentWalk* w, float length2) {
 /// side's t and the far side's in an order its way tells (a row's boxes are not inverted, and the
 /// sums of finite values with a finite reciprocal keep their order), so the clip takes each as it is
 /// where ClipSegment's swap would take the lesser and the greater: the same values.
+/// Taken into the walk whole, without a call for each row it judges.
 template <int kNegative>
-inline unsigned int GrandKept(const TreeGrandBoxes& g, const float* reach, const GrandJudge& j) {
+__attribute__((always_inline)) inline unsigned int GrandKept(const TreeGrandBoxes& g, const float* reach,
+                                                             const GrandJudge& j) {
   const __m128 mn[3] = {_mm_load_ps(g.min[0]), _mm_load_ps(g.min[1]), _mm_load_ps(g.min[2])};
   const __m128 nx[3] = {_mm_load_ps(g.negMax[0]), _mm_load_ps(g.negMax[1]), _mm_load_ps(g.negMax[2])};
   // obMax > min, and -max < -obMin (obMin < max), on every axis.
