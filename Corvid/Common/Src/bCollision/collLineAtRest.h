@@ -243,8 +243,10 @@ inline void StillLineContact(const _TBCollisionLine* a, const _TBCollisionTriang
 
 /// Whether the segment at rest, its ends lying ds and de along the normal (EndDistances), meets the
 /// triangle: 1 where it crosses the face, with the crossing point P; 0 where it does not; -1 for a
-/// triangle of no extent in the projection the face test takes.
-inline int CrossesFaceFrom(const _TBCollisionLine* a, const _TBCollisionTriangle* b, float ds, float de, float* P) {
+/// triangle of no extent in the projection the face test takes. (Taken into its callers whole, as the
+/// face test is.)
+__attribute__((always_inline)) inline int CrossesFaceFrom(const _TBCollisionLine* a, const _TBCollisionTriangle* b,
+                                                          float ds, float de, float* P) {
   if (!EndsCross(ds, de)) return 0;
   CrossingPoint(P, a, fabsf(ds), fabsf(de));
   return CrossingOnFace(P, b);
