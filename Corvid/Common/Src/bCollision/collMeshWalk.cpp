@@ -1229,9 +1229,11 @@ struct CellSearch {
     Cells(box);
   }
 
-  /// The stretch from ta to tb searched at once when its box reaches no more than two cells: true then.
-  /// The walk from wall to wall would search the same cells: its stretches' boxes lie within this box,
-  /// and those of its first and last stretch reach as far as it does at either end on every axis.
+  /// The stretch from ta to tb searched at once when its box reaches no more than four cells, two at
+  /// most on any axis: true then. The walk from wall to wall would search the same cells (its stretches'
+  /// boxes lie within this box, and those of its first and last stretch reach as far as it does at either
+  /// end on every axis), but for one of four that its path may pass beside: a cell searched besides finds
+  /// only triangles that give a record, which the walk finds wherever they lie, so the same are found.
   bool FewCells(float ta, float tb) {
     _TBCollisionAABox box;
     StretchBox(ta, tb, box);
@@ -1243,7 +1245,7 @@ struct CellSearch {
       if (span > 2) return false;
       cells *= span;
     }
-    if (cells > 2) return false;
+    if (cells > 4) return false;
     CellsIn(lo, hi);
     return true;
   }
