@@ -457,6 +457,58 @@ TEST_F(SegmentWalks, SegmentsCrossingManyCellsEveryWayGiveTheRecordsOfTheFullWal
   EXPECT_GT(many, compared / 20);
 }
 
+TEST_F(SegmentWalks, SegmentsCuttingACornerOfFourCellsGiveTheRecordsOfTheFullWalk) {
+  // A floor of two by two quads in four cells, two by two, and a wall standing beside it, which takes
+  // the triangles' reach from far below the floor to far above it: a segment slanting down across the
+  // floor, with all of it within that reach, crosses three of the cells and passes beside the fourth,
+  // whose triangles its box reaches and its path does not (the cell search takes the four cells at once,
+  // where a walk from wall to wall would take three). Each way across the corner, down and up.
+  std::vector<CollMeshTriangle> tris;
+  auto add = [&](const float a[3], const float b[3], const float c[3]) {
+    CollMeshTriangle t;
+    memcpy(t.v[0], a, sizeof(t.v[0]));
+    memcpy(t.v[1], b, sizeof(t.v[1]));
+    memcpy(t.v[2], c, sizeof(t.v[2]));
+    t.faceId = (int)tris.size() + 1;
+    tris.push_back(t);
+  };
+  for (int i = 0; i < 2; i++)
+    for (int j = 0; j < 2; j++) {
+      const float x0 = (float)i, z0 = (float)j, x1 = x0 + 1.0f, z1 = z0 + 1.0f;
+      const float a[3] = {x0, 0.0f, z0}, b[3] = {x1, 0.0f, z0}, c[3] = {x1, 0.0f, z1}, d[3] = {x0, 0.0f, z1};
+      add(a, d, c);
+      add(a, c, b);
+    }
+  const float w0[3] = {2.2f, -3.0f, 0.0f}, w1[3] = {2.2f, 3.0f, 0.0f}, w2[3] = {2.2f, 0.0f, 2.0f};
+  add(w0, w1, w2);
+  _TBCollisionMesh* m = Load(tris, CellGrid(2, 1, 2));
+  ASSERT_NE(m, nullptr);
+  ASSERT_NE(bcol::MeshCacheFind(m), nullptr);
+  // From high over the floor near one corner of the block to low under it near the other, mirrored.
+  const float kFrom[3] = {0.2f, 2.0f, 0.6f}, kTo[3] = {1.8f, -2.0f, 1.9f};
+  const int kFlags[] = {BCOLLFLAG_TIME | BCOLLFLAG_IMPACT | BCOLLFLAG_NORMAL, BCOLLFLAG_PENETRATION | BCOLLFLAG_IMPACT,
+                        BCOLLFLAG_BOOLEAN | BCOLLFLAG_TIME};
+  int hits = 0;
+  for (int way = 0; way < 8; way++) {
+    const bool mirrorX = way & 1, mirrorZ = way & 2, up = way & 4;
+    _TBCollisionLine line;
+    for (int k = 0; k < 3; k++) {
+      float from = kFrom[k], to = kTo[k];
+      if ((k == 0 && mirrorX) || (k == 2 && mirrorZ)) from = 2.0f - from, to = 2.0f - to;
+      line.start[k] = up ? to : from;
+      line.end[k] = up ? from : to;
+    }
+    line.start[3] = line.end[3] = 1.0f;
+    for (int f = 0; f < 3; f++)
+      for (int slots = 1; slots <= 3; slots++) {
+        int w = 0;
+        ASSERT_TRUE(SameAsFullWalk(line, m, kFlags[f], slots, &w)) << "way " << way << " flags " << f;
+        hits += w > 0;
+      }
+  }
+  EXPECT_EQ(hits, 8 * 3 * 3);
+}
+
 TEST_F(SegmentWalks, TheSegmentsBoxCullKeepsBoxesItPassesThroughOrNearly) {
   _TBCollisionLine line = {{0.0f, 2.0f, 0.0f, 1.0f}, {4.0f, -2.0f, 0.0f, 1.0f}};
   qftools::CollMeshOptions o;
@@ -590,6 +642,9 @@ void ExpectGrandRowsDecodeAsTheNodes(const _TBCollisionMesh* m, const bcol::Mesh
     EXPECT_EQ(row.entry[lane], entry) << "node " << index << " lane " << lane;
     const float e[3] = {box.max[0] - box.min[0], box.max[1] - box.min[1], box.max[2] - box.min[2]};
     EXPECT_EQ(row.diagonal2[lane], e[0] * e[0] + e[1] * e[1] + e[2] * e[2]) << "node " << index << " lane " << lane;
+    // The reach kept beside the row, which the walk widens the box by: the box's own, bit for bit.
+    const float reach = bcol::SegmentReach(e);
+    EXPECT_EQ(memcmp(&cache->grandReach[at][lane], &reach, sizeof(float)), 0) << "node " << index << " lane " << lane;
     lane++;
   };
   const _TBCollisionMeshNode& node = m->nodes.get()[index];

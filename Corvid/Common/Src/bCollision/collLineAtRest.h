@@ -60,8 +60,9 @@ inline void CrossingPoint(float* P, const _TBCollisionLine* a, float as, float a
 }
 
 /// OnTriangleFace for the crossing point, by the same sums: a point off the face across the first
-/// coordinate is turned away before the second is worked out.
-inline int CrossingOnFace(const float* P, const _TBCollisionTriangle* t) {
+/// coordinate is turned away before the second is worked out. Taken into its callers whole, so that the
+/// crossing point and the triangle reach it in registers rather than through memory.
+__attribute__((always_inline)) inline int CrossingOnFace(const float* P, const _TBCollisionTriangle* t) {
   FaceFrame f;
 #if defined(__SSE2__)
   // FaceFrameOf: the differences from corner 0 on all three axes at once, then the two axes the normal
@@ -242,8 +243,10 @@ inline void StillLineContact(const _TBCollisionLine* a, const _TBCollisionTriang
 
 /// Whether the segment at rest, its ends lying ds and de along the normal (EndDistances), meets the
 /// triangle: 1 where it crosses the face, with the crossing point P; 0 where it does not; -1 for a
-/// triangle of no extent in the projection the face test takes.
-inline int CrossesFaceFrom(const _TBCollisionLine* a, const _TBCollisionTriangle* b, float ds, float de, float* P) {
+/// triangle of no extent in the projection the face test takes. (Taken into its callers whole, as the
+/// face test is.)
+__attribute__((always_inline)) inline int CrossesFaceFrom(const _TBCollisionLine* a, const _TBCollisionTriangle* b,
+                                                          float ds, float de, float* P) {
   if (!EndsCross(ds, de)) return 0;
   CrossingPoint(P, a, fabsf(ds), fabsf(de));
   return CrossingOnFace(P, b);

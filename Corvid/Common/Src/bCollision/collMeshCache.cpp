@@ -589,13 +589,14 @@ MeshCache* NewCopy(const _TBCollisionMesh* mesh, u64 rowBytes, void** rows) {
   cache->reachMost = 0.0f;
   cache->links = nullptr;
   cache->grand = nullptr;
+  cache->grandReach = nullptr;
   cache->noofGrand = 0;
   cache->entries = nullptr;
   cache->wideEntries = nullptr;
   return cache;
 }
 
-/// The bytes of a tree's grand rows and of their entries (entryRes cells on each axis, or none).
+/// The bytes of a tree's grand rows, their reach and their entries (entryRes cells on each axis, or none).
 u64 GrandBytes(unsigned int noofGrand, const unsigned int* entryRes) {
   if (!noofGrand) return 0;
   auto words = [](const unsigned int* res) {
@@ -603,7 +604,9 @@ u64 GrandBytes(unsigned int noofGrand, const unsigned int* entryRes) {
   };
   unsigned int wide[3] = {0, 0, 0};
   if (entryRes) WideResolution(entryRes, wide);
-  return (u64)noofGrand * sizeof(TreeGrandBoxes) + (entryRes ? (words(entryRes) + words(wide)) * 4 : 0);
+  // Each row with its lanes' reach beside it, then the entries.
+  return (u64)noofGrand * (sizeof(TreeGrandBoxes) + 4 * sizeof(float)) +
+         (entryRes ? (words(entryRes) + words(wide)) * 4 : 0);
 }
 
 /// The bytes of the scratch block the grand rows are made from: the rows and links of the nodes a tree
@@ -672,10 +675,19 @@ MeshCache* GrandCopy(const _TBCollisionMesh* mesh, unsigned int reached, unsigne
     SetTreeReach(mesh, cache);
     cache->grand = grand;
     cache->noofGrand = noofGrand;
+    float(*reach)[4] = (float(*)[4])(grand + noofGrand);
+    for (unsigned int g = 0; g < noofGrand; g++)
+      for (int lane = 0; lane < 4; lane++) {
+        // SegmentReach of the box's extents, max - min on each axis (the negated max negated back).
+        float e[3];
+        for (int k = 0; k < 3; k++) e[k] = -grand[g].negMax[k][lane] - grand[g].min[k][lane];
+        reach[g][lane] = (kReachPerSize * bcEpsilon) * ((e[0] + e[1]) + e[2]);
+      }
+    cache->grandReach = reach;
     if (entryRes) {
       // The entries, their edges, then the wide entries and theirs.
       const u64 cells = (u64)entryRes[0] * entryRes[1] * entryRes[2];
-      unsigned int* entries = (unsigned int*)(grand + noofGrand);
+      unsigned int* entries = (unsigned int*)(reach + noofGrand);
       float* edges = (float*)(entries + cells);
       MakeEntries(cache, FineEntries(cache), entries, edges, entryRes, grandOf);
       unsigned int wide[3];

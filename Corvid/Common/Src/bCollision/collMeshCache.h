@@ -183,7 +183,7 @@ struct TreeLinks {
 /// judges them in one pass and passes over the level between: for each of the node's children, left
 /// then right, the child itself where it is a triangle, else its two children, left then right (the
 /// order a walk meets them in). Each box is its row's (TreeChildBoxes), with its squared diagonal; its
-/// reach the walk works out from its corners by the sum its row was given it by. A lane left unused
+/// reach is kept beside the row (MeshCache::grandReach). A lane left unused
 /// holds a box no bounds reach (every bound +infinity). Beside the boxes, what each lane stands for:
 /// kGrandTriangle | a triangle's index, or the grand row of a node (whose own lanes are its
 /// grandchildren); 0 for a lane left unused.
@@ -212,6 +212,9 @@ struct MeshCache {
   /// the root's first; NULL where a decoded box is not finite, lies inverted on an axis or reaches
   /// past its parent's (the walk over them then could not pass over a level), or the heap had no room.
   TreeGrandBoxes* grand;
+  /// Beside each grand row, its lanes' reach: SegmentReach of each box's extents, max - min on each
+  /// axis, so that a walk judging a row widens its boxes without working it out first.
+  float (*grandReach)[4];
   unsigned int noofGrand;
   /// With the grand rows, where a walk of a segment whose bounds are narrow may start: the mesh's box
   /// cut into entryRes cells on each axis, each overlapping half of each neighbour's, cell i of axis k

@@ -943,8 +943,10 @@ inline bool FiniteSegment(const _TBSegmentWalk* w, float length2) {
 /// side's t and the far side's in an order its way tells (a row's boxes are not inverted, and the
 /// sums of finite values with a finite reciprocal keep their order), so the clip takes each as it is
 /// where ClipSegment's swap would take the lesser and the greater: the same values.
+/// Taken into the walk whole, without a call for each row it judges.
 template <int kNegative>
-inline unsigned int GrandKept(const TreeGrandBoxes& g, const GrandJudge& j) {
+__attribute__((always_inline)) inline unsigned int GrandKept(const TreeGrandBoxes& g, const float* reach,
+                                                             const GrandJudge& j) {
   const __m128 mn[3] = {_mm_load_ps(g.min[0]), _mm_load_ps(g.min[1]), _mm_load_ps(g.min[2])};
   const __m128 nx[3] = {_mm_load_ps(g.negMax[0]), _mm_load_ps(g.negMax[1]), _mm_load_ps(g.negMax[2])};
   // obMax > min, and -max < -obMin (obMin < max), on every axis.
@@ -956,13 +958,10 @@ inline unsigned int GrandKept(const TreeGrandBoxes& g, const GrandJudge& j) {
   const unsigned int larger = (unsigned int)_mm_movemask_ps(_mm_cmpgt_ps(_mm_load_ps(g.diagonal2), j.length2));
   // Boxes larger than the segment are kept untested.
   if (!(overlap & ~larger)) return overlap;
+  // The pad: each box's reach, kept beside its row, and the slack. (An unused lane's NaN and
+  // infinities are never read: it does not overlap.)
+  const __m128 pad = _mm_add_ps(_mm_load_ps(reach), j.slack);
   if (kNegative >= 0) {
-    // The reach c ((e0 + e1) + e2) from the extents e = -max - min, which is -(-max + min) exactly: the
-    // pad, reach + slack, is slack - c ((q0 + q1) + q2) for q = -max + min (the slack is above 0, so a
-    // zero's sign never shows). (An unused lane's NaN and infinities are never read: it does not overlap.)
-    const __m128 q = _mm_add_ps(_mm_add_ps(_mm_add_ps(nx[0], mn[0]), _mm_add_ps(nx[1], mn[1])),
-                                _mm_add_ps(nx[2], mn[2]));
-    const __m128 pad = _mm_sub_ps(j.slack, _mm_mul_ps(_mm_set1_ps(kReachPerSize * bcEpsilon), q));
     __m128 t0 = _mm_setzero_ps(), t1 = _mm_set1_ps(1.0f);
     // ((min - pad) - start) x inv, and ((max + pad) - start) x inv, max + pad being pad - -max exactly.
     auto clip = [&](int k) {
@@ -977,13 +976,9 @@ inline unsigned int GrandKept(const TreeGrandBoxes& g, const GrandJudge& j) {
     clip(2);
     return overlap & (larger | ~(unsigned int)_mm_movemask_ps(_mm_cmpgt_ps(t0, t1)));
   }
-  // Each box's reach from its extents, max - min (-max negated back, exactly), by the sum Decode gave its
-  // row it by. (An unused lane's NaN and infinities are never read: it does not overlap.)
+  // The maxes: -max negated back, exactly.
   const __m128 sign = _mm_set1_ps(-0.0f);
   const __m128 mx[3] = {_mm_xor_ps(nx[0], sign), _mm_xor_ps(nx[1], sign), _mm_xor_ps(nx[2], sign)};
-  const __m128 e0 = _mm_sub_ps(mx[0], mn[0]), e1 = _mm_sub_ps(mx[1], mn[1]), e2 = _mm_sub_ps(mx[2], mn[2]);
-  const __m128 reach = _mm_mul_ps(_mm_set1_ps(kReachPerSize * bcEpsilon), _mm_add_ps(_mm_add_ps(e0, e1), e2));
-  const __m128 pad = _mm_add_ps(reach, j.slack);
   __m128 t0 = _mm_setzero_ps(), t1 = _mm_set1_ps(1.0f);
   // The far side's t by ((max + pad) - start) x inv: the sums ClipSegment makes of the negated max,
   // start and reciprocal give its negation's negation, the same but for the sign of a zero, which no
@@ -1175,9 +1170,11 @@ struct CellSearch {
     }
     for (int n = 0; n < noofBlocks && !Full(); n += 4) {
       const int inGroup = noofBlocks - n < 4 ? noofBlocks - n : 4;
-      unsigned int kept = judge->Reaches<kBoundsFirst, kAnyStill, kBoundsFirst>(row[0], base, inGroup);
-      for (; kept && !Full(); kept &= kept - 1) {
-        const int j = __builtin_ctz(kept);
+      const unsigned int kept = judge->Reaches<kBoundsFirst, kAnyStill, kBoundsFirst>(row[0], base, inGroup);
+      // Lane by lane, by branches (see Block).
+      for (int j = 0; j < inGroup; j++) {
+        if (!(kept >> j & 1u)) continue;
+        if (Full()) break;
         Block<kBoundsFirst, kAnyStill>(cell, row[1 + j], base, n + j);
       }
       row += 1 + inGroup;
@@ -1190,9 +1187,13 @@ struct CellSearch {
     const unsigned short* refs = cell.references;
     const int i = 4 * n;
     const int lanes = cell.noofReferences - i < 4 ? cell.noofReferences - i : 4;
-    for (unsigned int kept = judge->Reaches<kBoundsFirst, kAnyStill>(block, base, lanes); kept && !Full();
-         kept &= kept - 1) {
-      const unsigned int index = ((unsigned int)cell.indexBase + refs[i + __builtin_ctz(kept)]) & 0xFFFFu;
+    const unsigned int kept = judge->Reaches<kBoundsFirst, kAnyStill>(block, base, lanes);
+    // Lane by lane, by branches rather than by the number of the next lane kept: the triangles the
+    // search goes on to are then foretold, and fetched while the judgement that keeps them is made.
+    for (int j = 0; j < lanes; j++) {
+      if (!(kept >> j & 1u)) continue;
+      if (Full()) break;
+      const unsigned int index = ((unsigned int)cell.indexBase + refs[i + j]) & 0xFFFFu;
       bool unseen;
       if (!Tested(index, &unseen) && index < mesh->noofTris) Reached(index, unseen);
     }
@@ -1228,9 +1229,11 @@ struct CellSearch {
     Cells(box);
   }
 
-  /// The stretch from ta to tb searched at once when its box reaches no more than two cells: true then.
-  /// The walk from wall to wall would search the same cells: its stretches' boxes lie within this box,
-  /// and those of its first and last stretch reach as far as it does at either end on every axis.
+  /// The stretch from ta to tb searched at once when its box reaches no more than four cells, two at
+  /// most on any axis: true then. The walk from wall to wall would search the same cells (its stretches'
+  /// boxes lie within this box, and those of its first and last stretch reach as far as it does at either
+  /// end on every axis), but for one of four that its path may pass beside: a cell searched besides finds
+  /// only triangles that give a record, which the walk finds wherever they lie, so the same are found.
   bool FewCells(float ta, float tb) {
     _TBCollisionAABox box;
     StretchBox(ta, tb, box);
@@ -1242,7 +1245,7 @@ struct CellSearch {
       if (span > 2) return false;
       cells *= span;
     }
-    if (cells > 2) return false;
+    if (cells > 4) return false;
     CellsIn(lo, hi);
     return true;
   }
@@ -1728,23 +1731,6 @@ inline bool NarrowBounds(const MeshCache* cache, const _TBSegmentWalk* w, _TBCol
   return true;
 }
 
-/// For each set of a grand row's lanes kept, those that wait while the first is taken: their lanes, the
-/// last first, and how many they are.
-struct GrandPush {
-  unsigned char lane[3] = {0, 0, 0}, count = 0;
-};
-constexpr struct GrandPushes {
-  GrandPush of[16];
-  constexpr GrandPushes() : of() {
-    for (unsigned int kept = 1; kept < 16; kept++) {
-      GrandPush& p = of[kept];
-      for (int lane = 3; lane >= 0; lane--)
-        if ((kept >> lane & 1u) && (kept & ((1u << lane) - 1u))) p.lane[p.count++] = (unsigned char)lane;
-    }
-  }
-  const GrandPush& operator[](unsigned int kept) const { return of[kept]; }
-} kGrandPush;
-
 /// The tree below the root as WalkDecoded walks it, from the grand rows: a lane is kept just when its
 /// box is, which (the boxes being Nested and the segment finite) is just when it and the box it hangs
 /// from are, so the same triangles are stepped in the same order, with half the rows visited.
@@ -1757,18 +1743,28 @@ void WalkGrand(const MeshCache* cache, const GrandJudge& judge, const Step& step
   int noofWaiting = 0;
   const TreeGrandBoxes* rows = cache->grand;
   for (;;) {
-    const unsigned int kept = GrandKept<kNegative>(rows[at], judge);
+    const unsigned int kept = GrandKept<kNegative>(rows[at], cache->grandReach[at], judge);
     if (kept) {
       if (noofWaiting + 4 > kRoom) return;  // deeper than any tree the loader takes
       const TreeGrandBoxes& link = rows[at];
-      // The lanes after the first wait, the last of them lowest: three written whatever the count, and
-      // those past it written over later, so that no branch hangs on the lanes kept.
-      const GrandPush& push = kGrandPush[kept];
-      waiting[noofWaiting] = link.entry[push.lane[0]];
-      waiting[noofWaiting + 1] = link.entry[push.lane[1]];
-      waiting[noofWaiting + 2] = link.entry[push.lane[2]];
-      noofWaiting += push.count;
-      const unsigned int first = link.entry[__builtin_ctz(kept)];
+      // The lanes after the first wait, the last of them lowest, each by a branch: what waits, and
+      // where the top of the waiting ones lies, are then foretold rather than worked out from the
+      // lanes kept.
+      const unsigned int later = kept & (kept - 1u);
+      if (later & 8u) waiting[noofWaiting++] = link.entry[3];
+      if (later & 4u) waiting[noofWaiting++] = link.entry[2];
+      if (later & 2u) waiting[noofWaiting++] = link.entry[1];
+      // The first lane kept, by branches: the way the walk goes on is then foretold, and the row it
+      // goes on to is fetched ahead of the judgement that confirms it.
+      unsigned int first;
+      if (kept & 1u)
+        first = link.entry[0];
+      else if (kept & 2u)
+        first = link.entry[1];
+      else if (kept & 4u)
+        first = link.entry[2];
+      else
+        first = link.entry[3];
       if (!(first & kGrandTriangle)) {
         at = first;
         continue;
