@@ -15,6 +15,10 @@ namespace {
 class Threads : public GX {
  protected:
   void TearDown() override { PLGXSetRasterThreads(saved_); }
+  /// Runs draw from a fresh state at 1, 2 and 8 threads: the frame (colours and depths) and the counts
+  /// of triangles and pixels must be one thread's, whose counts are returned.
+  template <typename Draw>
+  PLGXStats SameAtEveryThreadCount(Draw draw);
   int saved_ = PLGXRasterThreads();
 };
 
@@ -183,6 +187,30 @@ void LongDraw(GXPrimitive kind, bool depthWrite) {
   GXDrawDone();
 }
 
+template <typename Draw>
+PLGXStats Threads::SameAtEveryThreadCount(Draw draw) {
+  std::vector<u8> first;
+  PLGXStats firstStats = {};
+  for (int threads : {1, 2, 8}) {
+    SCOPED_TRACE(threads);
+    SetUp();
+    PLGXSetRasterThreads(threads);
+    draw();
+    const std::vector<u8> frame = Frame();
+    PLGXStats stats;
+    PLGXGetStats(&stats);
+    if (first.empty()) {
+      first = frame;
+      firstStats = stats;
+      continue;
+    }
+    EXPECT_EQ(Differing(frame, first), 0u);
+    EXPECT_EQ(stats.triangles, firstStats.triangles);
+    EXPECT_EQ(stats.pixels, firstStats.pixels);
+  }
+  return firstStats;
+}
+
 TEST_F(Threads, LongDrawsOfEachKindDrawTheSameFrameAtEveryThreadCount) {
   const struct {
     GXPrimitive kind;
@@ -193,26 +221,7 @@ TEST_F(Threads, LongDrawsOfEachKindDrawTheSameFrameAtEveryThreadCount) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "primitive 0x" << std::hex << (int)c.kind << ", depth writes " << c.depthWrite);
-    std::vector<u8> first;
-    PLGXStats firstStats = {};
-    for (int threads : {1, 2, 8}) {
-      SCOPED_TRACE(threads);
-      SetUp();
-      PLGXSetRasterThreads(threads);
-      LongDraw(c.kind, c.depthWrite);
-      const std::vector<u8> frame = Frame();
-      PLGXStats stats;
-      PLGXGetStats(&stats);
-      if (first.empty()) {
-        first = frame;
-        firstStats = stats;
-        EXPECT_GT(stats.triangles, 500u);
-        continue;
-      }
-      EXPECT_EQ(Differing(frame, first), 0u);
-      EXPECT_EQ(stats.triangles, firstStats.triangles);
-      EXPECT_EQ(stats.pixels, firstStats.pixels);
-    }
+    EXPECT_GT(SameAtEveryThreadCount([&] { LongDraw(c.kind, c.depthWrite); }).triangles, 500u);
   }
 }
 
@@ -471,12 +480,7 @@ TEST_F(Threads, QuadsAboutEarlierDrawsDrawTheSameFrameAtEveryThreadCount) {
   Aligned xfb((size_t)kW * kH * 2);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    std::vector<u8> first;
-    PLGXStats firstStats = {};
-    for (int threads : {1, 2, 8}) {
-      SCOPED_TRACE(threads);
-      SetUp();
-      PLGXSetRasterThreads(threads);
+    SameAtEveryThreadCount([&] {
       GXSetPixelFmt(GX_PF_RGBA6_Z24, GX_ZC_LINEAR);
       GXSetCopyClear({20, 30, 40, 255}, GX_MAX_Z24);
       GXSetDispCopySrc(0, 0, kW, kH);
@@ -493,18 +497,7 @@ TEST_F(Threads, QuadsAboutEarlierDrawsDrawTheSameFrameAtEveryThreadCount) {
         grid(25, 20, 5, 40, 560, 500, 0.55f + c.offset, 0.03f, 200);
       }
       GXDrawDone();
-      const std::vector<u8> frame = Frame();
-      PLGXStats stats;
-      PLGXGetStats(&stats);
-      if (first.empty()) {
-        first = frame;
-        firstStats = stats;
-        continue;
-      }
-      EXPECT_EQ(Differing(frame, first), 0u);
-      EXPECT_EQ(stats.triangles, firstStats.triangles);
-      EXPECT_EQ(stats.pixels, firstStats.pixels);
-    }
+    });
   }
 }
 

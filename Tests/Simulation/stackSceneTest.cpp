@@ -54,6 +54,23 @@ class StackScene : public SceneTest {
     bcSimulationDelete(sim_);
     sim_ = nullptr;
   }
+  /// Each body's position, orientation, velocity and angular velocity, four floats each.
+  static std::vector<float> StateOf(const std::vector<_TBBody*>& bodies) {
+    std::vector<float> state;
+    for (_TBBody* b : bodies)
+      for (const float* v : {b->position, b->orientation, b->velocity, b->angularVelocity})
+        state.insert(state.end(), v, v + 4);
+    return state;
+  }
+  /// Two runs' StateOf the same bit for bit.
+  static void ExpectSameBits(const std::vector<float>& one, const std::vector<float>& other) {
+    ASSERT_EQ(one.size(), other.size());
+    for (size_t i = 0; i < one.size(); i++) {
+      uint32_t a, b;
+      memcpy(&a, &one[i], 4), memcpy(&b, &other[i], 4);
+      ASSERT_EQ(a, b) << "body " << i / 16 << ", float " << i % 16 << ": " << one[i] << " against " << other[i];
+    }
+  }
   _TBMaterialPair table_[1];
 };
 
@@ -452,20 +469,13 @@ TEST_F(StackScene, RingsAnsweredEightOrFourAtATimeGiveTheSameBits) {
       }
     }
     Steps(150);
-    std::vector<float> state;
-    for (_TBBody* b : cubes)
-      for (const float* v : {b->position, b->orientation, b->velocity, b->angularVelocity}) state.insert(state.end(), v, v + 4);
+    const std::vector<float> state = StateOf(cubes);
     End();
     return state;
   };
   const std::vector<float> eight = run(8), four = run(4);
   bSimulationHeldLanes(0);
-  ASSERT_EQ(eight.size(), four.size());
-  for (size_t i = 0; i < eight.size(); i++) {
-    uint32_t a, b;
-    memcpy(&a, &eight[i], 4), memcpy(&b, &four[i], 4);
-    ASSERT_EQ(a, b) << "cube " << i / 16 << ", float " << i % 16 << ": " << eight[i] << " against " << four[i];
-  }
+  ExpectSameBits(eight, four);
 }
 
 // The force level eliminates the matrices of groups of one size together, one to a vector lane, and
@@ -500,10 +510,7 @@ TEST_F(StackScene, GroupsEliminatedTogetherGiveTheBitsOfGroupsSolvedAlone) {
       }
     }
     Steps(120);
-    std::vector<float> state;
-    for (_TBBody* b : cubes)
-      for (const float* v : {b->position, b->orientation, b->velocity, b->angularVelocity})
-        state.insert(state.end(), v, v + 4);
+    const std::vector<float> state = StateOf(cubes);
     End();
     bConstraintRowsWide = wide, bcSetEliminationBaseVectors(0);
     bcConstraintSetGroupsTogether(before);
@@ -512,13 +519,7 @@ TEST_F(StackScene, GroupsEliminatedTogetherGiveTheBitsOfGroupsSolvedAlone) {
   const std::vector<float> alone = run(0, false);
   for (bool base : {false, true}) {
     SCOPED_TRACE(base ? "base vector instructions" : "the widest the CPU has");
-    const std::vector<float> together = run(1, base);
-    ASSERT_EQ(together.size(), alone.size());
-    for (size_t i = 0; i < together.size(); i++) {
-      uint32_t a, b;
-      memcpy(&a, &together[i], 4), memcpy(&b, &alone[i], 4);
-      ASSERT_EQ(a, b) << "cube " << i / 16 << ", float " << i % 16 << ": " << together[i] << " against " << alone[i];
-    }
+    ExpectSameBits(run(1, base), alone);
   }
 }
 
