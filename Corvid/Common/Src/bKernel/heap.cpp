@@ -452,18 +452,31 @@ BHEAP_HOT _TBHeapBlock* IndexFit(u32 need, u32& others) {
   // Straight down first, which is the whole search unless a key on the way is too high. The root
   // node has two lanes.
   const u16 key = Key(need);
-  const bool lowFits = !KeyBelow(bound[0], key), highFits = !KeyBelow(bound[1], key);
-  if (!lowFits && !highFits) return nullptr;
+  // The root's lane is taken by a branch, not computed from its keys: the half of the region at the
+  // search's end nearly always fits, so the first node's read need not wait for the root's.
+  const u16 nearKey = bound[fromTop ? 1 : 0];
+  u32 n = fromTop ? 1 : 0;
+  if (__builtin_expect(KeyBelow(nearKey, key), 0)) {
+    if (KeyBelow(bound[fromTop ? 0 : 1], key)) return nullptr;
+    n = fromTop ? 0 : 1;
+  }
   const __m128i limit = KeyLimit(key);
-  u32 n = fromTop ? (u32)highFits : (u32)!lowFits;
   u32 lanes;
   u32 k = 1;  // the node searched: its level and its number there
   u32 allowed = 0xFFFF;
+  // Each node's place below is its first lane's node, taken before the node's own lanes are read, and
+  // the lane found only adds to it, so that little waits between a node's read and the next.
+  // In bytes, so that the lane found is one shift from the next node's address.
+  const char* node = (const char*)(bound + kLevelBase[1] + kLanes * n);
 #pragma GCC unroll 4
   for (; k < kLevels; ++k) {
-    lanes = LanesAbove(bound + kLevelBase[k] + kLanes * n, limit);
+    const char* const below =
+        (const char*)(bound + kLevelBase[k + 1 < kLevels ? k + 1 : k]) + ((uintptr_t)n << 9);
+    lanes = LanesAbove((const u16*)node, limit);
     if (!lanes) break;
-    n = kLanes * n + (fromTop ? 31 - (u32)__builtin_clz(lanes) : (u32)__builtin_ctz(lanes));
+    const uintptr_t lane = fromTop ? (u32)(31 ^ __builtin_clz(lanes)) : (u32)__builtin_ctz(lanes);
+    n = kLanes * n + (u32)lane;
+    node = below + (lane << 5);
   }
   if (k == kLevels) {
     if (_TBHeapBlock* found = ChunkFit<fromTop>(n, need, others)) return found;
