@@ -464,9 +464,8 @@ BHEAP_HOT _TBHeapBlock* IndexFit(u32 need, u32& others) {
   u32 lanes;
   u32 k = 1;  // the node searched: its level and its number there
   u32 allowed = 0xFFFF;
-  // Each node's place below is its first lane's node, taken before the node's own lanes are read, and
-  // the lane found only adds to it, so that little waits between a node's read and the next.
-  // In bytes, so that the lane found is one shift from the next node's address.
+  // The address of the first node under each node is worked out while the node's lanes are read, in
+  // bytes, so that the lane found is one shift and an add from the next node's address.
   const char* node = (const char*)(bound + kLevelBase[1] + kLanes * n);
 #pragma GCC unroll 4
   for (; k < kLevels; ++k) {
@@ -637,6 +636,7 @@ BHEAP_HOT void MoveFree(_TBHeapBlock* from, _TBHeapBlock* to, u32 size, _TBHeapB
   Set(prev->next, to);
   const u32 c = toOffset >> bHeapFreeIndex.chunkShift;
   if ((fromOffset ^ toOffset) >= gChunkBytes) return IndexFreeMovedUp(from, to, c, size);
+  // Within its chunk the block only shrinks, which leaves the chunk's key as it is.
   u32& first = bHeapFreeIndex.first[c];
   if (first == Addr(from)) first = Addr(to);
 }
