@@ -495,6 +495,67 @@ INSTANTIATE_TEST_SUITE_P(Cases, HeapSplitAcross,
                                            SplitAcrossCase{"WholeHeapRestChunksAbove", 8, 0, 30}),
                          [](const ::testing::TestParamInfo<SplitAcrossCase>& i) { return std::string(i.param.name); });
 
+// A free block's header that moves into another chunk of the free-space index: the rest of a block
+// that a search of the index finds and splits from the bottom moves up into a later chunk, and a
+// freed block that absorbs its free successor takes it down into an earlier one. Each chunk keeps its
+// lowest free block and its bit, whether the block leaving was its chunk's lowest, whether another
+// free block follows it there, and whether the chunk it joins already has one. The blocks are laid
+// from the heap's base (chunks of 256 bytes); the freed ones are freed first, then the step, then
+// one request that only the moved block serves, and one that only a block the move left serves.
+struct ChunkMoveCase {
+  const char* name;
+  u32 blocks[8];      // block sizes from the heap's base, header included; 0 ends the list
+  const char* freed;  // 'f' for each block freed before the step, '.' for one kept
+  int freeNow;        // the block whose free is the step, -1 when the step is the first request
+  unsigned request;
+  u32 at;             // where its block lies, from the heap's base
+  unsigned thenRequest;
+  u32 thenAt;         // 0: no second request
+};
+
+void PrintTo(const ChunkMoveCase& c, std::ostream* os) { *os << c.name; }
+
+class HeapChunkMove : public HeapTest, public ::testing::WithParamInterface<ChunkMoveCase> {};
+
+TEST_P(HeapChunkMove, EachChunkKeepsItsLowestFreeBlock) {
+  const ChunkMoveCase& c = GetParam();
+  ASSERT_EQ(8u, bHeapFreeIndex.chunkShift);
+  std::vector<void*> p;
+  for (int i = 0; c.blocks[i]; ++i) p.push_back(Alloc(c.blocks[i] - 64));
+  for (size_t i = 0; i < p.size(); ++i)
+    if (c.freed[i] == 'f') bkHeapFree(p[i]);
+  ASSERT_EQ("", HeapProblems());
+  if (c.freeNow >= 0) {
+    bkHeapFree(p[c.freeNow]);
+    ASSERT_EQ("", HeapProblems());
+  }
+  void* q = Alloc(c.request);
+  ASSERT_NE(nullptr, q);
+  EXPECT_EQ(HeapBase() + c.at, ViewOf(q).addr);
+  ASSERT_EQ("", HeapProblems());
+  if (!c.thenAt) return;
+  void* r = Alloc(c.thenRequest);
+  ASSERT_NE(nullptr, r);
+  EXPECT_EQ(HeapBase() + c.thenAt, ViewOf(r).addr);
+  EXPECT_EQ("", HeapProblems());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HeapChunkMove,
+    ::testing::Values(
+        // Two small holes below keep the search from the free list's end; the block found at 256
+        // (or 384) leaves 96 bytes at 544 (or 672), in the next chunk.
+        ChunkMoveCase{"SplitRestIntoAnEmptyChunk", {64, 64, 128, 384, 320}, ".f.f.", -1, 224, 256, 32, 544},
+        ChunkMoveCase{"SplitRestFromAboveItsChunksLowest", {64, 64, 128, 64, 64, 384, 192}, ".f.f.f.", -1, 224, 384,
+                      32, 672},
+        ChunkMoveCase{"SplitRestBelowItsNewChunksLowest", {64, 64, 128, 384, 64}, ".f.f.", -1, 224, 256, 32, 544},
+        // The block at 64 (or 128) is freed beside its free successor at 256.
+        ChunkMoveCase{"AbsorbedSuccessorAloneInItsChunk", {64, 192, 128, 64, 640}, "..f..", 1, 256, 64, 0, 0},
+        ChunkMoveCase{"AbsorbedSuccessorFollowedInItsChunk", {64, 192, 128, 64, 64, 576}, "..f.f.", 1, 256, 64, 0,
+                      448},
+        ChunkMoveCase{"AbsorbingBlockAboveItsChunksLowest", {64, 64, 128, 128, 640}, "f..f.", 2, 192, 128, 0, 0}),
+    [](const ::testing::TestParamInfo<ChunkMoveCase>& i) { return std::string(i.param.name); });
+
 TEST_F(HeapTest, RandomMixKeepsEveryInvariant) {
   std::vector<void*> live;
   unsigned seed = 12345;

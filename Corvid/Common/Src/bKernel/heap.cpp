@@ -452,18 +452,30 @@ BHEAP_HOT _TBHeapBlock* IndexFit(u32 need, u32& others) {
   // Straight down first, which is the whole search unless a key on the way is too high. The root
   // node has two lanes.
   const u16 key = Key(need);
-  const bool lowFits = !KeyBelow(bound[0], key), highFits = !KeyBelow(bound[1], key);
-  if (!lowFits && !highFits) return nullptr;
+  // The root's lane is taken by a branch, not computed from its keys: the half of the region at the
+  // search's end nearly always fits, so the first node's read need not wait for the root's.
+  const u16 nearKey = bound[fromTop ? 1 : 0];
+  u32 n = fromTop ? 1 : 0;
+  if (__builtin_expect(KeyBelow(nearKey, key), 0)) {
+    if (KeyBelow(bound[fromTop ? 0 : 1], key)) return nullptr;
+    n = fromTop ? 0 : 1;
+  }
   const __m128i limit = KeyLimit(key);
-  u32 n = fromTop ? (u32)highFits : (u32)!lowFits;
   u32 lanes;
   u32 k = 1;  // the node searched: its level and its number there
   u32 allowed = 0xFFFF;
+  // The address of the first node under each node is worked out while the node's lanes are read, in
+  // bytes, so that the lane found is one shift and an add from the next node's address.
+  const char* node = (const char*)(bound + kLevelBase[1] + kLanes * n);
 #pragma GCC unroll 4
   for (; k < kLevels; ++k) {
-    lanes = LanesAbove(bound + kLevelBase[k] + kLanes * n, limit);
+    const char* const below =
+        (const char*)(bound + kLevelBase[k + 1 < kLevels ? k + 1 : k]) + ((uintptr_t)n << 9);
+    lanes = LanesAbove((const u16*)node, limit);
     if (!lanes) break;
-    n = kLanes * n + (fromTop ? 31 - (u32)__builtin_clz(lanes) : (u32)__builtin_ctz(lanes));
+    const uintptr_t lane = fromTop ? (u32)(31 ^ __builtin_clz(lanes)) : (u32)__builtin_ctz(lanes);
+    n = kLanes * n + (u32)lane;
+    node = below + (lane << 5);
   }
   if (k == kLevels) {
     if (_TBHeapBlock* found = ChunkFit<fromTop>(n, need, others)) return found;
@@ -582,9 +594,8 @@ BHEAP_HOT void TakePlace(_TBHeapBlock* b, const Links& l) {
 
 // The index's side of a free block's move from the header from to the header to, now of the given
 // size, with no other free block between the two places: both chunks come from the offsets already at
-// hand, and to is its chunk's lowest exactly when from was. A block that shrinks where its chunk's key
-// already covers it leaves the key as it is.
-// The move across a chunk boundary, out of line: it needs more registers than the common move.
+// hand, and to is its chunk's lowest exactly when from was. The move across a chunk boundary is out
+// of line: it needs more registers than the common move.
 __attribute__((noinline)) BHEAP_INTERNAL void IndexFreeMovedAcross(const _TBHeapBlock* from, _TBHeapBlock* to,
                                                                    _TBHeapBlock* typeNext, u32 c, u32 size) {
   ChunkUnlink(from, typeNext);
@@ -592,28 +603,27 @@ __attribute__((noinline)) BHEAP_INTERNAL void IndexFreeMovedAcross(const _TBHeap
   IndexRaise(c, size);
 }
 
-// With acrossOutOfLine, a move across a chunk boundary calls IndexFreeMovedAcross; that keeps a
-// caller whose moves seldom cross lean.
-template <bool acrossOutOfLine>
-BHEAP_HOT void IndexFreeMoved(const _TBHeapBlock* from, _TBHeapBlock* to, _TBHeapBlock* typeNext, u32 fromOffset,
-                              u32 toOffset, u32 size, bool shrinks) {
-  const u32 c = toOffset >> bHeapFreeIndex.chunkShift;
-  if ((fromOffset ^ toOffset) >= gChunkBytes) {
-    if (acrossOutOfLine) return IndexFreeMovedAcross(from, to, typeNext, c, size);
-    ChunkUnlink(from, typeNext);
-    ChunkLink(Addr(to), c);
-    IndexRaise(c, size);
-    return;
+// MoveFree's move up across a chunk boundary, in line: from's free-list successor lies above to, so
+// from leaves its chunk with no block of that chunk after it (the chunk empties when from was its
+// lowest), and to, with no free block below it in its own chunk, is that chunk's lowest. The same as
+// IndexFreeMovedAcross, with fewer tests.
+BHEAP_HOT void IndexFreeMovedUp(const _TBHeapBlock* from, _TBHeapBlock* to, u32 c, u32 size) {
+  _TBHeapFreeIndex& ix = bHeapFreeIndex;
+  const u32 fromChunk = ChunkOf(from);
+  u32& fromFirst = ix.first[fromChunk];
+  if (fromFirst == Addr(from)) {
+    fromFirst = 0;
+    UnmarkChunk(fromChunk);
   }
-  u32& first = bHeapFreeIndex.first[c];
-  if (first == Addr(from)) first = Addr(to);
-  if (shrinks) return;
+  u32& first = ix.first[c];
+  if (!first) MarkChunk(c);
+  first = Addr(to);
   IndexRaise(c, size);
 }
 
-// Moves the free block from to the header to (which does not overlap it), with a new size no larger than
-// its old; prev is to's address predecessor. No other free block lies between the two places, so to
-// keeps from's place in the free list. The new header is written whole, as a free block's.
+// Moves the free block from up to the header to (which does not overlap it), with a new size no larger
+// than its old; prev is to's address predecessor. No other free block lies between the two places, so
+// to keeps from's place in the free list. The new header is written whole, as a free block's.
 BHEAP_HOT void MoveFree(_TBHeapBlock* from, _TBHeapBlock* to, u32 size, _TBHeapBlock* prev) {
   _TBHeapBlock* const typeNext = Get(from->typeNext);
   _TBHeapBlock* const typePrev = Get(from->typePrev);
@@ -624,7 +634,11 @@ BHEAP_HOT void MoveFree(_TBHeapBlock* from, _TBHeapBlock* to, u32 size, _TBHeapB
   Set(typePrev->typeNext, to);
   Set(next->prev, to);
   Set(prev->next, to);
-  IndexFreeMoved<true>(from, to, typeNext, fromOffset, toOffset, size, true);
+  const u32 c = toOffset >> bHeapFreeIndex.chunkShift;
+  if ((fromOffset ^ toOffset) >= gChunkBytes) return IndexFreeMovedUp(from, to, c, size);
+  // Within its chunk the block only shrinks, which leaves the chunk's key as it is.
+  u32& first = bHeapFreeIndex.first[c];
+  if (first == Addr(from)) first = Addr(to);
 }
 
 // The block b, just freed, absorbs its free successor s and takes s's place in the free list and the
@@ -649,7 +663,11 @@ BHEAP_HOT void AbsorbSuccessorFreed(_TBHeapBlock* b, _TBHeapBlock* s) {
   // With only the two blocks, next is b itself: the merged block becomes its own neighbour both ways.
   Set(b->next, next);
   Set(next->prev, b);
-  IndexFreeMoved<true>(s, b, typeNext, fromOffset, toOffset, size, false);
+  const u32 c = toOffset >> bHeapFreeIndex.chunkShift;
+  if ((fromOffset ^ toOffset) >= gChunkBytes) return IndexFreeMovedAcross(s, b, typeNext, c, size);
+  u32& first = bHeapFreeIndex.first[c];
+  if (first == Addr(s)) first = Addr(b);
+  IndexRaise(c, size);
 }
 
 // Inserts a free block into the free list, which stays in ascending address order, and the index.
