@@ -411,6 +411,26 @@ TEST_F(Rows, APassTakesEveryGroupOnceWhereverItsContactsLie) {
   EXPECT_EQ(bApplyConstraintSolverForces(&sim_, 0), 2) << "outside a pass the search starts at slot 0";
 }
 
+// A pass that keeps no eliminations, taking each group's forces and then its impulses by the rows
+// the force call set up: each force call sets up one group, so that every group takes its impulses
+// (only a pass of the force level alone may set up and solve several groups in one call).
+TEST_F(Rows, APassOfForcesThenImpulsesGivesEveryGroupItsImpulses) {
+  const float down[4] = {0, -2, 0, 1};
+  _TBBody* b[3] = {Ball(0, 0, 0, 1), Ball(3, 0, 0, 1), Ball(6, 0, 0, 1)};
+  for (_TBBody* x : b) {
+    Contact(x, ground_);
+    bcBodySetVelocity(x, down, EBBODYSPACEREF_WORLD);
+  }
+  bcConstraintBeginPass(&sim_);
+  bcConstraintKeepEliminations(0);
+  int groups = 0;
+  for (int n; groups < 8 && (n = bApplyConstraintSolverForces(&sim_, 0)) != 0; groups++)
+    bApplyConstraintSolverImpulses(&sim_, n);
+  bcConstraintEndPass();
+  EXPECT_EQ(groups, 3);
+  for (_TBBody* x : b) EXPECT_NEAR(x->velocity[1], 0, 1e-4);
+}
+
 TEST_F(Rows, RowsBeyondTheArraysAreHandledUnsolved) {
   sim_.matrixSize = 2;
   _TBBody* b[3] = {Ball(0, 0, 0, 1), Ball(3, 0, 0, 1), Ball(6, 0, 0, 1)};

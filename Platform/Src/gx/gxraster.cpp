@@ -236,10 +236,11 @@ constexpr int kTiles = kTilesX * kTilesY;
 // The farthest depth of each block of 8 x 8 pixels of the frame, where it is known: a triangle
 // wholly behind the blocks it covers is passed over without reading their pixels. What may change
 // a block's depths makes its record unknown (DepthChanged), and the record is worked out again
-// when next asked for. A block lies within one tile, so a tile's thread alone touches the records
-// of its blocks; they are kept tile by tile, each tile's on cache lines of its own, so that the
-// threads never write the same line. Each tile also keeps the farthest depth of all its blocks
-// (TileFar), where it is known.
+// when next asked for. A block lies within one tile, so in the tile pass a tile's thread alone
+// touches the records of its blocks; they are kept tile by tile, each tile's on cache lines of its
+// own, so that the threads never write the same line. Outside the tile pass, the set-up of a draw
+// on several threads at once may read them (QuadsMayHideBehind), and then nothing writes them. Each
+// tile also keeps the farthest depth of all its blocks (TileFar), where it is known.
 constexpr int kZBlock = 8;
 constexpr int kZBlocksX = kEfbW / kZBlock, kZBlocksY = kEfbH / kZBlock;
 static_assert(kEfbW % kZBlock == 0 && kEfbH % kZBlock == 0, "the blocks tile the frame");

@@ -561,7 +561,14 @@ void DrawPrimitive(int prim, int vat, const u8* data, int count) {
     d.bytes.assign(data, data + (size_t)count * l.size);
     memcpy(d.xfMem, gp.xfMem, sizeof d.xfMem);
     memcpy(d.xfReg, gp.xfReg, sizeof d.xfReg);
-    const bool hide = (prim == GX_QUADS || prim == GX_QUADS2) && l.directFloats && QuadsMayHideBehind(s, prims);
+    // Only a draw whose set-up can pass over hidden quads (four positions transformed at once) may
+    // have what waits drawn first for it, so that each such pass is judged by how much it hid.
+    bool hide = false;
+    if ((prim == GX_QUADS || prim == GX_QUADS2) && l.directFloats) {
+      XfPlan plan;
+      MakeXfPlan(XfState{d.xfMem, d.xfReg}, &plan);
+      hide = plan.fourAtOnce && QuadsMayHideBehind(s, prims);
+    }
     SetUpPrimitivesBehind(s, prims, [&d, hide](const DrawSetup& kept, int first, int end) {
       // Direct vertices read nothing outside the stream.
       bool bad = false;

@@ -122,6 +122,10 @@ int bcConstraintSetGroupsTogether(int together);
 /// Either way the answers are the same to the bit, as solving a kept elimination again gives the bits
 /// of a fresh one. The pass's end puts the default back.
 void bcConstraintKeepEliminations(int keep);
+/// Whether the calls of the pass just begun are of one level only, each with 0, so that none reuses
+/// the rows of a group set up before (not so by default): only then may the force level set up and
+/// solve several groups in one call. The pass's end puts the default back.
+void bcConstraintPassOfOneLevel(int oneLevel);
 
 void getJointNormal(float* normal, _TBJoint* joint, int flags);
 void getJointWorldSpaceOffset(float* offset, _TBJoint* joint, int flags, int body2);

@@ -50,6 +50,9 @@ struct PassCursor {
 PassCursor passCursor;
 /// Whether the pass's eliminations are kept for a later level (bcConstraintKeepEliminations).
 bool keepEliminations = true;
+/// Whether the pass's calls are of one level only, each setting up the next group
+/// (bcConstraintPassOfOneLevel).
+bool passOfOneLevel = false;
 
 typedef void (*TBStageFunc)(_TBSimulation*, int);
 
@@ -1247,9 +1250,9 @@ bool groupsTogether = true;
 /// Whether the force level may set up several groups before it finishes them: a world without
 /// joints, no incremental or iterative solve, and no later level that takes up what this one leaves
 /// (an elimination kept for it, or the rows of a group that the levels solve together, which the
-/// world's arrays hold for one group only).
+/// world's arrays hold for one group only: the pass must be of this level alone).
 bool SolvesTogether(const _TBSimulation* s) {
-  return groupsTogether && s->joints == 0 && !(s->constraintFlags & 0x3) && !keepEliminations &&
+  return groupsTogether && passOfOneLevel && !keepEliminations && s->joints == 0 && !(s->constraintFlags & 0x3) &&
          s->matrixSize >= kFewestTogether && s->matrixSize <= kLargestTogether;
 }
 
@@ -1401,7 +1404,9 @@ void bcConstraintBeginPass(_TBSimulation* simulation) { passCursor = {simulation
 void bcConstraintEndPass() {
   passCursor = {};
   keepEliminations = true;
+  passOfOneLevel = false;
 }
+void bcConstraintPassOfOneLevel(int oneLevel) { passOfOneLevel = oneLevel != 0; }
 int bcConstraintSetGroupsTogether(int together) {
   const int before = groupsTogether ? 1 : 0;
   groupsTogether = together != 0;

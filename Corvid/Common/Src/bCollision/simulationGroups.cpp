@@ -348,6 +348,7 @@ void Alone(_TBSimulation* sim, int level, bool later) {
   bSetupConstraintGroups(sim, level);
   bcConstraintBeginPass(sim);
   bcConstraintKeepEliminations(later);
+  bcConstraintPassOfOneLevel(1);
   for (int i = 0, limit = RoundLimit(sim); i < limit && Level(sim, level, 0); i++) {
   }
   bcConstraintEndPass();
