@@ -1171,8 +1171,8 @@ struct CellSearch {
     for (int n = 0; n < noofBlocks && !Full(); n += 4) {
       const int inGroup = noofBlocks - n < 4 ? noofBlocks - n : 4;
       const unsigned int kept = judge->Reaches<kBoundsFirst, kAnyStill, kBoundsFirst>(row[0], base, inGroup);
-      // Lane by lane, by branches (see Block).
-      for (int j = 0; j < inGroup; j++) {
+      // Lane by lane, by branches (see Block); most groups keep none.
+      for (int j = 0; kept != 0 && j < inGroup; j++) {
         if (!(kept >> j & 1u)) continue;
         if (Full()) break;
         Block<kBoundsFirst, kAnyStill>(cell, row[1 + j], base, n + j);
