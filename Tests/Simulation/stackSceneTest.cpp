@@ -54,6 +54,15 @@ class StackScene : public SceneTest {
     bcSimulationDelete(sim_);
     sim_ = nullptr;
   }
+  /// A world of room for `crates` crates that never sleep, under the constraint solver, on the floor.
+  void MakeCratesWorld(int crates) {
+    sim_ = bcSimulationCreate(nullptr, 8 * crates, BSIMCREATE_NOAUTODISABLE, table_, 1, 0, crates + 1, nullptr, 64,
+                              16);
+    bcSimulationSetMethod(sim_, BSIMMETHOD_CONSTRAINTSOLVER, 1, 1, kStep, kStep);
+    const float g[4] = {0, -9.81f, 0, 1};
+    bcSimulationSetGravity(sim_, g);
+    Floor();
+  }
   /// Each body's position, orientation, velocity and angular velocity, four floats each.
   static std::vector<float> StateOf(const std::vector<_TBBody*>& bodies) {
     std::vector<float> state;
@@ -450,12 +459,7 @@ TEST_F(StackScene, RingsAnsweredEightOrFourAtATimeGiveTheSameBits) {
   table_[0] = {0, 0.70710678f, 0, 0, 0, 0};
   auto run = [&](int lanes) {
     bSimulationHeldLanes(lanes);
-    sim_ = bcSimulationCreate(nullptr, 8 * kTowers * kHigh, BSIMCREATE_NOAUTODISABLE, table_, 1, 0,
-                              kTowers * kHigh + 1, nullptr, 64, 16);
-    bcSimulationSetMethod(sim_, BSIMMETHOD_CONSTRAINTSOLVER, 1, 1, kStep, kStep);
-    const float g[4] = {0, -9.81f, 0, 1};
-    bcSimulationSetGravity(sim_, g);
-    Floor();
+    MakeCratesWorld(kTowers * kHigh);
     std::vector<_TBBody*> cubes;
     for (int t = 0; t < kTowers; t++) {
       float q[4];
@@ -491,12 +495,7 @@ TEST_F(StackScene, GroupsEliminatedTogetherGiveTheBitsOfGroupsSolvedAlone) {
     const int before = bcConstraintSetGroupsTogether(together);
     const bool wide = bConstraintRowsWide;
     if (base) bConstraintRowsWide = false, bcSetEliminationBaseVectors(1);
-    sim_ = bcSimulationCreate(nullptr, 8 * kTowers * 5, BSIMCREATE_NOAUTODISABLE, table_, 1, 0, kTowers * 5 + 1,
-                              nullptr, 64, 16);
-    bcSimulationSetMethod(sim_, BSIMMETHOD_CONSTRAINTSOLVER, 1, 1, kStep, kStep);
-    const float g[4] = {0, -9.81f, 0, 1};
-    bcSimulationSetGravity(sim_, g);
-    Floor();
+    MakeCratesWorld(kTowers * 5);
     std::vector<_TBBody*> cubes;
     for (int t = 0; t < kTowers; t++) {
       float q[4];
