@@ -681,7 +681,7 @@ MeshCache* GrandCopy(const _TBCollisionMesh* mesh, unsigned int reached, unsigne
         // SegmentReach of the box's extents, max - min on each axis (the negated max negated back).
         float e[3];
         for (int k = 0; k < 3; k++) e[k] = -grand[g].negMax[k][lane] - grand[g].min[k][lane];
-        reach[g][lane] = (kReachPerSize * bcEpsilon) * ((e[0] + e[1]) + e[2]);
+        reach[g][lane] = SegmentReach(e);
       }
     cache->grandReach = reach;
     if (entryRes) {

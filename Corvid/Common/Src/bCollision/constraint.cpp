@@ -453,6 +453,14 @@ void GaussianEliminate(float* M, float* vec, int n, int start, int steps, Elimin
 typedef int Int8 __attribute__((vector_size(32)));
 constexpr int kLanes = BCELIMINATION_LANES;
 
+/// Clears the lanes of finite (all bits set where kept) where v's lane is infinite or NaN.
+inline __attribute__((always_inline)) void KeepFiniteLanes(Int8& finite, const Float8& v) {
+  const Float8 largest = {FLT_MAX, FLT_MAX, FLT_MAX, FLT_MAX, FLT_MAX, FLT_MAX, FLT_MAX, FLT_MAX};
+  const Int8 magnitude = {0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF,
+                          0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF};
+  finite &= (Float8)((Int8)v & magnitude) <= largest;
+}
+
 /// Whether any lane of the eight at p is not 0 (either sign; NaN counts as not 0).
 inline bool AnyLane(const float* p) {
 #if defined(__x86_64__) || defined(__i386__)
@@ -480,9 +488,6 @@ struct LaneColumn {
 template <int Width>
 inline __attribute__((always_inline)) void EliminateLaneColumn(const LaneColumn& col, const Float8& pv, Int8& finite) {
   const Float8 zero = {0, 0, 0, 0, 0, 0, 0, 0};
-  const Float8 largest = {FLT_MAX, FLT_MAX, FLT_MAX, FLT_MAX, FLT_MAX, FLT_MAX, FLT_MAX, FLT_MAX};
-  const Int8 magnitude = {0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF,
-                          0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF};
   const size_t pitch = (size_t)col.n * kLanes;
   const float* const rowS = col.M + (size_t)col.s * pitch + (size_t)col.first * kLanes;
   constexpr int kept = Width > 0 ? Width : 1;
@@ -498,7 +503,7 @@ inline __attribute__((always_inline)) void EliminateLaneColumn(const LaneColumn&
     if (i == col.s || !AnyLane(entry)) continue;
     Float8 c;
     memcpy(&c, entry, sizeof(c));
-    ok &= (Float8)((Int8)c & magnitude) <= largest;
+    KeepFiniteLanes(ok, c);
     float* const other = entry - (size_t)col.s * kLanes + (size_t)col.first * kLanes;
     if (Width > 0) {
 #pragma GCC unroll 8
@@ -531,12 +536,10 @@ inline __attribute__((always_inline)) void EliminateLaneColumn(const LaneColumn&
 /// sign of a zero, and its right-hand side is left as it is by a select; the span is the union of the
 /// lanes' spans, over which each lane's pivot row is 0 outside its own. Both hold only while the pivot
 /// rows and the multiples are finite, which every lane's entries are checked for.
-template <bool Wide>
 inline __attribute__((always_inline)) int EliminateLanesIn(float* M, float* vec, int n, unsigned char* small) {
   const Float8 zero = {0, 0, 0, 0, 0, 0, 0, 0};
   const Float8 one = {1, 1, 1, 1, 1, 1, 1, 1};
   const Float8 tiny = {0.0001f, 0.0001f, 0.0001f, 0.0001f, 0.0001f, 0.0001f, 0.0001f, 0.0001f};
-  const Float8 largest = {FLT_MAX, FLT_MAX, FLT_MAX, FLT_MAX, FLT_MAX, FLT_MAX, FLT_MAX, FLT_MAX};
   const Int8 magnitude = {0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF,
                           0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF};
   Int8 finite = {-1, -1, -1, -1, -1, -1, -1, -1};
@@ -560,7 +563,7 @@ inline __attribute__((always_inline)) int EliminateLanesIn(float* M, float* vec,
       Float8 v;
       memcpy(&v, rowS + (size_t)j * kLanes, sizeof(v));
       v *= factor;
-      finite &= (Float8)((Int8)v & magnitude) <= largest;
+      KeepFiniteLanes(finite, v);
       memcpy(rowS + (size_t)j * kLanes, &v, sizeof(v));
     }
     Float8 pv;
@@ -590,12 +593,12 @@ inline __attribute__((always_inline)) int EliminateLanesIn(float* M, float* vec,
 }
 
 __attribute__((noinline)) int EliminateLanesBase(float* M, float* vec, int n, unsigned char* small) {
-  return EliminateLanesIn<false>(M, vec, n, small);
+  return EliminateLanesIn(M, vec, n, small);
 }
 
 #if defined(__x86_64__) || defined(__i386__)
 __attribute__((noinline, target("avx"))) int EliminateLanesAvx(float* M, float* vec, int n, unsigned char* small) {
-  return EliminateLanesIn<true>(M, vec, n, small);
+  return EliminateLanesIn(M, vec, n, small);
 }
 #endif
 

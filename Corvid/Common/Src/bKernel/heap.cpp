@@ -195,6 +195,8 @@ inline u32 Max(u32 a, u32 b) { return a > b ? a : b; }
 
 constexpr u32 kLanes = BHEAP_INDEX_LANES;
 constexpr u32 kLevels = 4;
+// A node's bytes in bound: its lanes' keys.
+constexpr uintptr_t kNodeBytes = kLanes * sizeof(u16);
 // Where each level's lanes start in bound: level k's node n holds lanes kLevelBase[k] + 16n on, and
 // its lane j stands for node 16n + j of level k + 1 (a chunk at the lowest level).
 constexpr u32 kLevelBase[kLevels] = {0, kLanes, 3 * kLanes, 35 * kLanes};
@@ -470,12 +472,12 @@ BHEAP_HOT _TBHeapBlock* IndexFit(u32 need, u32& others) {
 #pragma GCC unroll 4
   for (; k < kLevels; ++k) {
     const char* const below =
-        (const char*)(bound + kLevelBase[k + 1 < kLevels ? k + 1 : k]) + ((uintptr_t)n << 9);
+        (const char*)(bound + kLevelBase[k + 1 < kLevels ? k + 1 : k]) + (uintptr_t)n * (kLanes * kNodeBytes);
     lanes = LanesAbove((const u16*)node, limit);
     if (!lanes) break;
     const uintptr_t lane = fromTop ? (u32)(31 ^ __builtin_clz(lanes)) : (u32)__builtin_ctz(lanes);
     n = kLanes * n + (u32)lane;
-    node = below + (lane << 5);
+    node = below + lane * kNodeBytes;
   }
   if (k == kLevels) {
     if (_TBHeapBlock* found = ChunkFit<fromTop>(n, need, others)) return found;
@@ -603,6 +605,13 @@ __attribute__((noinline)) BHEAP_INTERNAL void IndexFreeMovedAcross(const _TBHeap
   IndexRaise(c, size);
 }
 
+// A free block's move within its chunk, from the header from to the header to: to is the chunk's
+// lowest exactly when from was.
+BHEAP_HOT void KeepChunksLowest(u32 c, const _TBHeapBlock* from, const _TBHeapBlock* to) {
+  u32& first = bHeapFreeIndex.first[c];
+  if (first == Addr(from)) first = Addr(to);
+}
+
 // MoveFree's move up across a chunk boundary, in line: from's free-list successor lies above to, so
 // from leaves its chunk with no block of that chunk after it (the chunk empties when from was its
 // lowest), and to, with no free block below it in its own chunk, is that chunk's lowest. The same as
@@ -637,8 +646,7 @@ BHEAP_HOT void MoveFree(_TBHeapBlock* from, _TBHeapBlock* to, u32 size, _TBHeapB
   const u32 c = toOffset >> bHeapFreeIndex.chunkShift;
   if ((fromOffset ^ toOffset) >= gChunkBytes) return IndexFreeMovedUp(from, to, c, size);
   // Within its chunk the block only shrinks, which leaves the chunk's key as it is.
-  u32& first = bHeapFreeIndex.first[c];
-  if (first == Addr(from)) first = Addr(to);
+  KeepChunksLowest(c, from, to);
 }
 
 // The block b, just freed, absorbs its free successor s and takes s's place in the free list and the
@@ -665,8 +673,7 @@ BHEAP_HOT void AbsorbSuccessorFreed(_TBHeapBlock* b, _TBHeapBlock* s) {
   Set(next->prev, b);
   const u32 c = toOffset >> bHeapFreeIndex.chunkShift;
   if ((fromOffset ^ toOffset) >= gChunkBytes) return IndexFreeMovedAcross(s, b, typeNext, c, size);
-  u32& first = bHeapFreeIndex.first[c];
-  if (first == Addr(s)) first = Addr(b);
+  KeepChunksLowest(c, s, b);
   IndexRaise(c, size);
 }
 
