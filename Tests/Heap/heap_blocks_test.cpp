@@ -425,7 +425,7 @@ TEST_F(HeapTest, FreeRaisesOnlyTheLanesAboveItsFreeBlocksChunk) {
     const _TBHeapBlock* kept = n.predFree ? n.pred : n.block;
     const u32 c = (u32)(((const u8*)kept - HeapBase()) >> bHeapFreeIndex.chunkShift);
     const u16 key = bkHeapIndexKey(SizeOf(kept));
-    for (u32 lane : {kIndexLeafBase + c, 3 * BHEAP_INDEX_LANES + (c >> 4), BHEAP_INDEX_LANES + (c >> 8), c >> 12})
+    for (u32 lane : {kIndexLeafBase + c, BHEAP_INDEX_LANES + (c >> 5), c >> 10})
       if ((s16)expected[lane] < (s16)key) expected[lane] = key;
     ASSERT_EQ(expected, IndexLanes()) << "free " << step;
     ++cases[2 * n.predFree + n.succFree];

@@ -83,8 +83,8 @@ HEAPTEST_RAW inline std::string FreeIndexProblems() {
   for (u32 w = 0; w < BHEAP_INDEX_CHUNKS / 64; ++w)
     if (((ix.wordBits[w >> 6] >> (w & 63)) & 1) != (ix.chunkBits[w] != 0)) return "a word's bit is wrong";
   // Each lane above the chunks' is at least every lane of the node below it.
-  const u32 levelBase[] = {0, 16, 48, kIndexLeafBase, BHEAP_INDEX_BOUNDS};
-  for (u32 k = 0; k + 1 < 4; ++k)
+  const u32 levelBase[] = {0, BHEAP_INDEX_LANES, kIndexLeafBase, BHEAP_INDEX_BOUNDS};
+  for (u32 k = 0; k + 1 < 3; ++k)
     for (u32 e = levelBase[k]; e < levelBase[k + 1]; ++e)
       for (u32 j = 0; j < BHEAP_INDEX_LANES; ++j) {
         const u32 below = levelBase[k + 1] + (e - levelBase[k]) * BHEAP_INDEX_LANES + j;

@@ -78,18 +78,18 @@ extern _TBHeap bHeap;
 
 #define BHEAP_INDEX_CHUNKS 8192
 
-/// The lanes of a node of the index's tree (half a cache line), and the tree's lanes in all: a root
-/// node of two lanes used, then 32, 512 and a lane per chunk.
-#define BHEAP_INDEX_LANES 16
-#define BHEAP_INDEX_BOUNDS (35 * BHEAP_INDEX_LANES + BHEAP_INDEX_CHUNKS)
+/// The lanes of a node of the index's tree (a cache line), and the tree's lanes in all: a root node
+/// of eight lanes used, then 256 and a lane per chunk.
+#define BHEAP_INDEX_LANES 32
+#define BHEAP_INDEX_BOUNDS (9 * BHEAP_INDEX_LANES + BHEAP_INDEX_CHUNKS)
 
 /// The heap's index of its free space, kept beside the region rather than in the blocks: the region
 /// in equal chunks (at most BHEAP_INDEX_CHUNKS), a free block belonging to the chunk its header lies
 /// in. About 50 KB, whatever the region's size.
 struct _TBHeapFreeIndex {
-  // A tree of maxima in four levels of nodes of BHEAP_INDEX_LANES lanes: the root node at 0 (lanes 0
-  // and 1 used), level 1 at 16, level 2 at 48, the chunks' lanes at 560 (chunk c at 560 + c); lane j
-  // of a level's node n stands for node 16n + j of the level below. No free block of a lane's chunks
+  // A tree of maxima in three levels of nodes of BHEAP_INDEX_LANES lanes: the root node at 0 (lanes
+  // 0 to 7 used), level 1 at 32, the chunks' lanes at 288 (chunk c at 288 + c); lane j of a level's
+  // node n stands for node 32n + j of the level below. No free block of a lane's chunks
   // has a larger key than the lane (a key may stay too high after a block shrinks or leaves; a search
   // that finds so corrects it). A lane holds a size's key, bkHeapIndexKey.
   alignas(64) u16 bound[BHEAP_INDEX_BOUNDS];

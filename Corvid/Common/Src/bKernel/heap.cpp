@@ -179,9 +179,10 @@ BHEAP_HOT void AddrUnlink(_TBHeapBlock* b) {
 // Each chunk keeps its lowest free block (the free list, in address order, gives the chunk's others)
 // and a bit saying whether it has one; a tree of maxima over the chunks holds for each run of chunks a
 // key that no free block there exceeds. A key is a size in 16 bits, exact below 1 MB, so that a node
-// of 16 lanes is half a cache line and is compared with need, or reduced to its largest key, in a few
-// vector instructions. The tree is four levels of such nodes: the lowest level has a lane per chunk,
-// each level above a lane per node of the one below, and the root node uses two lanes. A key only
+// of 32 lanes is one cache line and is compared with need, or reduced to its largest key, in a few
+// vector instructions. The tree is three levels of such nodes, so that a search reads two nodes below
+// the root, one after the other: the lowest level has a lane per chunk, the level above a lane per
+// node of the one below, and the root node uses eight lanes. A key only
 // ever rises at once; one that shrinks or leaves a chunk leaves the chunk's key too high until a
 // search reaches the chunk (or a node whose lanes are all too small), finds no fit there and puts the
 // exact key in; a block that a search of the tree takes puts its chunk's exact key in at once, and
@@ -194,14 +195,19 @@ inline u32 Addr(const _TBHeapBlock* b) { return (u32)(uintptr_t)b; }
 inline u32 Max(u32 a, u32 b) { return a > b ? a : b; }
 
 constexpr u32 kLanes = BHEAP_INDEX_LANES;
-constexpr u32 kLevels = 4;
+constexpr u32 kLaneShift = 5;
+static_assert(1u << kLaneShift == kLanes, "a node's lanes are a power of two");
+constexpr u32 kLevels = 3;
+// The root node's lanes in use.
+constexpr u32 kRootLanes = BHEAP_INDEX_CHUNKS / (kLanes * kLanes);
 // A node's bytes in bound: its lanes' keys.
 constexpr uintptr_t kNodeBytes = kLanes * sizeof(u16);
-// Where each level's lanes start in bound: level k's node n holds lanes kLevelBase[k] + 16n on, and
-// its lane j stands for node 16n + j of level k + 1 (a chunk at the lowest level).
-constexpr u32 kLevelBase[kLevels] = {0, kLanes, 3 * kLanes, 35 * kLanes};
+// Where each level's lanes start in bound: level k's node n holds lanes kLevelBase[k] + 32n on, and
+// its lane j stands for node 32n + j of level k + 1 (a chunk at the lowest level).
+constexpr u32 kLevelBase[kLevels] = {0, kLanes, (1 + kRootLanes) * kLanes};
 constexpr u32 kLeafBase = kLevelBase[kLevels - 1];
-static_assert(2 * kLanes * kLanes * kLanes == BHEAP_INDEX_CHUNKS, "the tree's levels cover the chunks");
+static_assert(kRootLanes * kLanes * kLanes == BHEAP_INDEX_CHUNKS && kRootLanes <= kLanes,
+              "the tree's levels cover the chunks");
 static_assert(kLeafBase + BHEAP_INDEX_CHUNKS == BHEAP_INDEX_BOUNDS, "the levels fill the tree's lanes");
 
 // The bytes of a chunk, 1 << chunkShift: two offsets lie in the same chunk when their exclusive or
@@ -230,12 +236,14 @@ inline __m128i KeyLimit(u16 key) { return _mm_set1_epi16((short)(key - 1)); }
 // A bit for each lane of the node above limit.
 inline u32 LanesAbove(const u16* node, __m128i limit) {
   const __m128i a = _mm_cmpgt_epi16(Lanes8(node), limit), b = _mm_cmpgt_epi16(Lanes8(node + 8), limit);
-  return (u32)_mm_movemask_epi8(_mm_packs_epi16(a, b));
+  const __m128i c = _mm_cmpgt_epi16(Lanes8(node + 16), limit), d = _mm_cmpgt_epi16(Lanes8(node + 24), limit);
+  return (u32)_mm_movemask_epi8(_mm_packs_epi16(a, b)) | (u32)_mm_movemask_epi8(_mm_packs_epi16(c, d)) << 16;
 }
 
 // The largest key in a node's lanes.
 inline u16 NodeMax(const u16* node) {
-  __m128i m = _mm_max_epi16(Lanes8(node), Lanes8(node + 8));
+  __m128i m = _mm_max_epi16(_mm_max_epi16(Lanes8(node), Lanes8(node + 8)),
+                            _mm_max_epi16(Lanes8(node + 16), Lanes8(node + 24)));
   m = _mm_max_epi16(m, _mm_shuffle_epi32(m, 0x4E));
   m = _mm_max_epi16(m, _mm_shuffle_epi32(m, 0xB1));
   m = _mm_max_epi16(m, _mm_shufflelo_epi16(m, 0xB1));
@@ -280,7 +288,7 @@ inline void IndexRaise(u32 chunk, u32 size) {
   const u16 key = Key(size);
   if (!KeyBelow(leaf, key)) return;
   leaf = key;
-  u16& mid = bound[kLevelBase[2] + (c >> 4)];
+  u16& mid = bound[kLevelBase[1] + (c >> kLaneShift)];
   if (midBySelect) {
     const u16 midKey = mid;
     mid = KeyBelow(midKey, key) ? key : midKey;
@@ -288,10 +296,7 @@ inline void IndexRaise(u32 chunk, u32 size) {
     if (!KeyBelow(mid, key)) return;
     mid = key;
   }
-  u16& upper = bound[kLevelBase[1] + (c >> 8)];
-  if (!KeyBelow(upper, key)) return;
-  upper = key;
-  u16& top = bound[c >> 12];
+  u16& top = bound[c >> (2 * kLaneShift)];
   if (KeyBelow(top, key)) top = key;
 }
 
@@ -299,9 +304,9 @@ inline void IndexRaise(u32 chunk, u32 size) {
 // first that keeps its key.
 void IndexLowerFrom(u32 k, u32 e) {
   u16* const bound = bHeapFreeIndex.bound;
-  for (; k; --k, e >>= 4) {
+  for (; k; --k, e >>= kLaneShift) {
     const u16 m = NodeMax(bound + kLevelBase[k] + (e & ~(kLanes - 1)));
-    u16& above = bound[kLevelBase[k - 1] + (e >> 4)];
+    u16& above = bound[kLevelBase[k - 1] + (e >> kLaneShift)];
     if (above == m) return;
     above = m;
   }
@@ -340,7 +345,7 @@ BHEAP_HOT void IndexSettle(u32 c, u32 largest) {
   if (old == key) return;
   leaf = key;
   // A lane above that is larger than the chunk's old key was kept there by another chunk.
-  u16& above = bound[kLevelBase[2] + (c >> 4)];
+  u16& above = bound[kLevelBase[kLevels - 2] + (c >> kLaneShift)];
   if (KeyBelow(old, above)) return;
   above = NodeMax(bound + kLeafBase + (c & ~(kLanes - 1)));
 }
@@ -452,20 +457,21 @@ BHEAP_HOT _TBHeapBlock* IndexFit(u32 need, u32& others) {
   // lane takes the node's key and the search goes on in the node above, past it. A chunk that holds
   // no fit takes its exact key, and the search goes on past it in its node.
   // Straight down first, which is the whole search unless a key on the way is too high. The root
-  // node has two lanes.
+  // node has kRootLanes lanes.
   const u16 key = Key(need);
-  // The root's lane is taken by a branch, not computed from its keys: the half of the region at the
-  // search's end nearly always fits, so the first node's read need not wait for the root's.
-  const u16 nearKey = bound[fromTop ? 1 : 0];
-  u32 n = fromTop ? 1 : 0;
-  if (__builtin_expect(KeyBelow(nearKey, key), 0)) {
-    if (KeyBelow(bound[fromTop ? 0 : 1], key)) return nullptr;
-    n = fromTop ? 0 : 1;
-  }
   const __m128i limit = KeyLimit(key);
+  // The root's lane at the search's end is taken by a branch, not computed from its keys: the eighth
+  // of the region there nearly always fits, so the first node's read need not wait for the root's.
+  const u16 nearKey = bound[fromTop ? kRootLanes - 1 : 0];
+  u32 n = fromTop ? kRootLanes - 1 : 0;
+  if (__builtin_expect(KeyBelow(nearKey, key), 0)) {
+    const u32 roots = LanesAbove(bound, limit);
+    if (!roots) return nullptr;
+    n = fromTop ? 31 - (u32)__builtin_clz(roots) : (u32)__builtin_ctz(roots);
+  }
   u32 lanes;
   u32 k = 1;  // the node searched: its level and its number there
-  u32 allowed = 0xFFFF;
+  u32 allowed = ~0u;
   // The address of the first node under each node is worked out while the node's lanes are read, in
   // bytes, so that the lane found is one shift and an add from the next node's address.
   const char* node = (const char*)(bound + kLevelBase[1] + kLanes * n);
@@ -482,8 +488,8 @@ BHEAP_HOT _TBHeapBlock* IndexFit(u32 need, u32& others) {
   if (k == kLevels) {
     if (_TBHeapBlock* found = ChunkFit<fromTop>(n, need, others)) return found;
     const u32 lane = n & (kLanes - 1);
-    allowed = fromTop ? (1u << lane) - 1 : 0xFFFEu << lane;
-    n >>= 4;
+    allowed = fromTop ? (1u << lane) - 1 : ~1u << lane;
+    n >>= kLaneShift;
     k = kLevels - 1;
   }
   for (;;) {
@@ -493,8 +499,8 @@ BHEAP_HOT _TBHeapBlock* IndexFit(u32 need, u32& others) {
       if (!k) return nullptr;
       bound[kLevelBase[k - 1] + n] = NodeMax(node);
       const u32 lane = n & (kLanes - 1);
-      allowed = fromTop ? (1u << lane) - 1 : 0xFFFEu << lane;
-      n >>= 4;
+      allowed = fromTop ? (1u << lane) - 1 : ~1u << lane;
+      n >>= kLaneShift;
       --k;
       continue;
     }
@@ -503,11 +509,11 @@ BHEAP_HOT _TBHeapBlock* IndexFit(u32 need, u32& others) {
     if (k < kLevels - 1) {
       n = e;
       ++k;
-      allowed = 0xFFFF;
+      allowed = ~0u;
       continue;
     }
     if (_TBHeapBlock* found = ChunkFit<fromTop>(e, need, others)) return found;
-    allowed = fromTop ? (1u << lane) - 1 : 0xFFFEu << lane;
+    allowed = fromTop ? (1u << lane) - 1 : ~1u << lane;
   }
 }
 
