@@ -445,53 +445,16 @@ BHEAP_HOT _TBHeapBlock* ChunkFit(u32 c, u32 need, u32& others) {
   return found;
 }
 
-// The first free block of at least need bytes from the bottom of the heap, or the last from its top,
-// found by the tree, with the largest size of its chunk's other free blocks in others; NULL when there
-// is none.
+// IndexFit's search on from level k's node n, among its allowed lanes, after the straight way down
+// has not led to a fit: a node whose lane above was too high has none; that lane takes the node's
+// key and the search goes on in the node above, past it. A chunk that holds no fit takes its exact
+// key, and the search goes on past it in its node. Out of line: it is seldom needed, and the way
+// down then keeps its registers.
 template <bool fromTop>
-BHEAP_HOT _TBHeapBlock* IndexFit(u32 need, u32& others) {
-  _TBHeapFreeIndex& ix = bHeapFreeIndex;
-  u16* const bound = ix.bound;
-  // Down from the root to the nearest chunk whose key is large enough, towards the search's own
-  // end: in each node the nearest lane that is. A node whose lane above was too high has none; that
-  // lane takes the node's key and the search goes on in the node above, past it. A chunk that holds
-  // no fit takes its exact key, and the search goes on past it in its node.
-  // Straight down first, which is the whole search unless a key on the way is too high. The root
-  // node has kRootLanes lanes.
-  const u16 key = Key(need);
-  const __m128i limit = KeyLimit(key);
-  // The root's lane at the search's end is taken by a branch, not computed from its keys: the eighth
-  // of the region there nearly always fits, so the first node's read need not wait for the root's.
-  const u16 nearKey = bound[fromTop ? kRootLanes - 1 : 0];
-  u32 n = fromTop ? kRootLanes - 1 : 0;
-  if (__builtin_expect(KeyBelow(nearKey, key), 0)) {
-    const u32 roots = LanesAbove(bound, limit);
-    if (!roots) return nullptr;
-    n = fromTop ? 31 - (u32)__builtin_clz(roots) : (u32)__builtin_ctz(roots);
-  }
-  u32 lanes;
-  u32 k = 1;  // the node searched: its level and its number there
-  u32 allowed = ~0u;
-  // The address of the first node under each node is worked out while the node's lanes are read, in
-  // bytes, so that the lane found is one shift and an add from the next node's address.
-  const char* node = (const char*)(bound + kLevelBase[1] + kLanes * n);
-#pragma GCC unroll 4
-  for (; k < kLevels; ++k) {
-    const char* const below =
-        (const char*)(bound + kLevelBase[k + 1 < kLevels ? k + 1 : k]) + (uintptr_t)n * (kLanes * kNodeBytes);
-    lanes = LanesAbove((const u16*)node, limit);
-    if (!lanes) break;
-    const uintptr_t lane = fromTop ? (u32)(31 ^ __builtin_clz(lanes)) : (u32)__builtin_ctz(lanes);
-    n = kLanes * n + (u32)lane;
-    node = below + lane * kNodeBytes;
-  }
-  if (k == kLevels) {
-    if (_TBHeapBlock* found = ChunkFit<fromTop>(n, need, others)) return found;
-    const u32 lane = n & (kLanes - 1);
-    allowed = fromTop ? (1u << lane) - 1 : ~1u << lane;
-    n >>= kLaneShift;
-    k = kLevels - 1;
-  }
+__attribute__((noinline)) BHEAP_INTERNAL _TBHeapBlock* IndexFitOnward(u32 k, u32 n, u32 allowed, u32 need,
+                                                                      u32& others) {
+  u16* const bound = bHeapFreeIndex.bound;
+  const __m128i limit = KeyLimit(Key(need));
   for (;;) {
     const u16* const node = bound + kLevelBase[k] + kLanes * n;
     const u32 lanes = LanesAbove(node, limit) & allowed;
@@ -515,6 +478,45 @@ BHEAP_HOT _TBHeapBlock* IndexFit(u32 need, u32& others) {
     if (_TBHeapBlock* found = ChunkFit<fromTop>(e, need, others)) return found;
     allowed = fromTop ? (1u << lane) - 1 : ~1u << lane;
   }
+}
+
+// The first free block of at least need bytes from the bottom of the heap, or the last from its top,
+// found by the tree, with the largest size of its chunk's other free blocks in others; NULL when there
+// is none.
+template <bool fromTop>
+BHEAP_HOT _TBHeapBlock* IndexFit(u32 need, u32& others) {
+  _TBHeapFreeIndex& ix = bHeapFreeIndex;
+  u16* const bound = ix.bound;
+  // Down from the root to the nearest chunk whose key is large enough, towards the search's own
+  // end: in each node the nearest lane that is. Straight down first, which is the whole search
+  // unless a key on the way is too high (IndexFitOnward goes on from there). The root node has
+  // kRootLanes lanes.
+  const u16 key = Key(need);
+  // The root's lane at the search's end is taken by a branch, not computed from its keys: the eighth
+  // of the region there nearly always fits, so the first node's read need not wait for the root's.
+  const u16 nearKey = bound[fromTop ? kRootLanes - 1 : 0];
+  u32 n = fromTop ? kRootLanes - 1 : 0;
+  if (__builtin_expect(KeyBelow(nearKey, key), 0))
+    return IndexFitOnward<fromTop>(0, 0, fromTop ? (1u << n) - 1 : ~1u, need, others);
+  const __m128i limit = KeyLimit(key);
+  u32 k = 1;  // the node searched: its level and its number there
+  // The address of the first node under each node is worked out while the node's lanes are read, in
+  // bytes, so that the lane found is one shift and an add from the next node's address.
+  const char* node = (const char*)(bound + kLevelBase[1] + kLanes * n);
+#pragma GCC unroll 4
+  for (; k < kLevels; ++k) {
+    const char* const below =
+        (const char*)(bound + kLevelBase[k + 1 < kLevels ? k + 1 : k]) + (uintptr_t)n * (kLanes * kNodeBytes);
+    const u32 lanes = LanesAbove((const u16*)node, limit);
+    if (!lanes) return IndexFitOnward<fromTop>(k, n, ~0u, need, others);
+    const uintptr_t lane = fromTop ? (u32)(31 ^ __builtin_clz(lanes)) : (u32)__builtin_ctz(lanes);
+    n = kLanes * n + (u32)lane;
+    node = below + lane * kNodeBytes;
+  }
+  if (_TBHeapBlock* found = ChunkFit<fromTop>(n, need, others)) return found;
+  const u32 lane = n & (kLanes - 1);
+  return IndexFitOnward<fromTop>(kLevels - 1, n >> kLaneShift, fromTop ? (1u << lane) - 1 : ~1u << lane, need,
+                                 others);
 }
 
 // The largest free block under level k's node n among the chunks whose lanes reach key, which no lane
