@@ -124,17 +124,19 @@ class FastPaths : public GX {
   }
 
   // The fast paths as the processor chooses them at one and at four threads, then their copy for
-  // any x86-64 processor at four, each pixel against the general paths' drawing.
+  // any x86-64 processor and their 256-bit copy without AVX-512 (where the processor has AVX-512,
+  // else the same as it chooses) at four, each pixel against the general paths' drawing.
   void ExpectAsGeneral(const std::function<void()>& state, const std::vector<u32>& general,
                        const std::function<void()>& scene = nullptr, const std::string& what = "") {
-    for (int run = 0; run < 3; ++run) {
+    static const char* const kVectors[] = {"", "", ", base vectors", ", 256-bit vectors"};
+    for (int run = 0; run < 4; ++run) {
       const int threads = run == 0 ? 1 : 4;
-      PLGXSetRasterBaseVectors(run == 2);
+      PLGXSetRasterBaseVectors(run == 2 ? 1 : run == 3 ? 2 : 0);
       const std::vector<u32> fast = Draw(state, false, threads, scene);
       PLGXSetRasterBaseVectors(0);
       size_t differ = 0;
       for (size_t j = 0; j < fast.size(); ++j) differ += fast[j] != general[j];
-      EXPECT_EQ(differ, 0u) << threads << " thread(s)" << (run == 2 ? ", base vectors" : "") << what;
+      EXPECT_EQ(differ, 0u) << threads << " thread(s)" << kVectors[run] << what;
     }
   }
 
