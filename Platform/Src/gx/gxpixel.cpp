@@ -621,7 +621,9 @@ void RunStage(const PixelSetup& p, const TevStage& st, const Span& sp, SpanTable
 #endif
 namespace fastbase {
 #define QF_FAST_AVX2 0
+#define QF_FAST_AVX512 0
 #include "gxfastpixels.inc"
+#undef QF_FAST_AVX512
 #undef QF_FAST_AVX2
 }  // namespace fastbase
 
@@ -629,14 +631,18 @@ namespace fastbase {
 QF_WIDE_BEGIN
 namespace fastavx2 {
 #define QF_FAST_AVX2 1
+#define QF_FAST_AVX512 0
 #include "gxfastpixels.inc"
+#undef QF_FAST_AVX512
 #undef QF_FAST_AVX2
 }  // namespace fastavx2
 QF_WIDE_END
 QF_WIDE512_BEGIN
 namespace fastavx512 {
 #define QF_FAST_AVX2 1
+#define QF_FAST_AVX512 1
 #include "gxfastpixels.inc"
+#undef QF_FAST_AVX512
 #undef QF_FAST_AVX2
 }  // namespace fastavx512
 QF_WIDE512_END
