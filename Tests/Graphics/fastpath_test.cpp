@@ -299,6 +299,12 @@ TEST_F(FastPaths, EveryStateDrawsAsTheGeneralPathDoes) {
       cases.push_back({"texture clamped down the rows", [this, odd, wrapS] {
                          Texture(GX_TF_RGB5A3, odd ? 40 : 64, odd ? 12 : 8, wrapS, GX_LINEAR, GX_LINEAR, false, GX_CLAMP);
                        }});
+  // Images of a few texels, the texels of a row's pixels near the image's last ones: a row's pairs
+  // taken together from the texels they lie within must be this image's.
+  for (const auto& [w, h] : {std::pair{2, 2}, {4, 4}, {8, 2}, {16, 4}})
+    cases.push_back({"a texture of a few texels", [this, w, h] {
+                       Texture(GX_TF_RGBA8, w, h, GX_REPEAT, GX_LINEAR, GX_LINEAR, false);
+                     }});
   // A stage without a texture: its texel inputs read as zeros.
   auto untextured = [] { GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR0A0); };
   cases.push_back({"untextured, the colour passed", [untextured] {
