@@ -337,15 +337,17 @@ void BM_ReferenceGX(benchmark::State& state) {
   Rates()[RateKey("gx", backToFront, (int)state.range(1))] = (double)state.iterations() / std::max(1e-9, secs);
 }
 // Not timed: the speed work must change no pixel. The reference scene's third frame (colour and
-// depth of every pixel) drawn at 2, 3 and 8 threads and by the general paths alone is the same as
-// at one thread; the counter is the number of pixels that differ, and the run fails with any.
-std::vector<u32> RefFrameEfb(bool backToFront, int threads, bool general) {
+// depth of every pixel) drawn at 2, 3 and 8 threads, by the fast paths' baseline and 256-bit
+// copies (see PLGXSetRasterBaseVectors) and by the general paths alone is the same as at one
+// thread; the counter is the number of pixels that differ, and the run fails with any.
+std::vector<u32> RefFrameEfb(bool backToFront, int threads, bool general, int vectors = 0) {
   Bed& bed = TheBed();
   static RefGX* ref = new RefGX();
   bed.Apply();
   ref->Apply();
   PLGXSetRasterThreads(threads);
   PLGXSetRasterGeneral(general ? 1 : 0);
+  PLGXSetRasterBaseVectors(vectors);
   for (int frame = 0; frame < 2; ++frame) RefFrameGX(backToFront, frame, bed.xfb);
   // The third frame without its copy, which clears the frame buffer.
   RefFrameGX(backToFront, 2, nullptr);
@@ -355,6 +357,7 @@ std::vector<u32> RefFrameEfb(bool backToFront, int threads, bool general) {
       GXPeekARGB((u16)x, (u16)y, &efb[((size_t)y * kW + x) * 2]);
       GXPeekZ((u16)x, (u16)y, &efb[((size_t)y * kW + x) * 2 + 1]);
     }
+  PLGXSetRasterBaseVectors(0);
   PLGXSetRasterGeneral(0);
   PLGXSetRasterThreads(1);
   return efb;
@@ -365,8 +368,14 @@ void BM_ReferenceIdentity(benchmark::State& state) {
   u64 differing = 0;
   for (auto _ : state) {
     const std::vector<u32> one = RefFrameEfb(backToFront, 1, false);
-    for (const auto& [threads, general] : {std::pair{2, false}, {3, false}, {8, false}, {1, true}}) {
-      const std::vector<u32> other = RefFrameEfb(backToFront, threads, general);
+    struct Way {
+      int threads;
+      bool general;
+      int vectors;
+    };
+    for (const Way& w : {Way{2, false, 0}, Way{3, false, 0}, Way{8, false, 0}, Way{1, false, 1}, Way{1, false, 2},
+                         Way{1, true, 0}}) {
+      const std::vector<u32> other = RefFrameEfb(backToFront, w.threads, w.general, w.vectors);
       for (size_t i = 0; i < one.size(); i += 2) differing += one[i] != other[i] || one[i + 1] != other[i + 1];
     }
   }

@@ -124,17 +124,19 @@ class FastPaths : public GX {
   }
 
   // The fast paths as the processor chooses them at one and at four threads, then their copy for
-  // any x86-64 processor at four, each pixel against the general paths' drawing.
+  // any x86-64 processor and their 256-bit copy without AVX-512 (where the processor has AVX-512,
+  // else the same as it chooses) at four, each pixel against the general paths' drawing.
   void ExpectAsGeneral(const std::function<void()>& state, const std::vector<u32>& general,
                        const std::function<void()>& scene = nullptr, const std::string& what = "") {
-    for (int run = 0; run < 3; ++run) {
+    static const char* const kVectors[] = {"", "", ", base vectors", ", 256-bit vectors"};
+    for (int run = 0; run < 4; ++run) {
       const int threads = run == 0 ? 1 : 4;
-      PLGXSetRasterBaseVectors(run == 2);
+      PLGXSetRasterBaseVectors(run == 2 ? 1 : run == 3 ? 2 : 0);
       const std::vector<u32> fast = Draw(state, false, threads, scene);
       PLGXSetRasterBaseVectors(0);
       size_t differ = 0;
       for (size_t j = 0; j < fast.size(); ++j) differ += fast[j] != general[j];
-      EXPECT_EQ(differ, 0u) << threads << " thread(s)" << (run == 2 ? ", base vectors" : "") << what;
+      EXPECT_EQ(differ, 0u) << threads << " thread(s)" << kVectors[run] << what;
     }
   }
 
@@ -297,6 +299,12 @@ TEST_F(FastPaths, EveryStateDrawsAsTheGeneralPathDoes) {
       cases.push_back({"texture clamped down the rows", [this, odd, wrapS] {
                          Texture(GX_TF_RGB5A3, odd ? 40 : 64, odd ? 12 : 8, wrapS, GX_LINEAR, GX_LINEAR, false, GX_CLAMP);
                        }});
+  // Images of a few texels, the texels of a row's pixels near the image's last ones: a row's pairs
+  // taken together from the texels they lie within must be this image's.
+  for (const auto& [w, h] : {std::pair{2, 2}, {4, 4}, {8, 2}, {16, 4}})
+    cases.push_back({"a texture of a few texels", [this, w, h] {
+                       Texture(GX_TF_RGBA8, w, h, GX_REPEAT, GX_LINEAR, GX_LINEAR, false);
+                     }});
   // A stage without a texture: its texel inputs read as zeros.
   auto untextured = [] { GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR0A0); };
   cases.push_back({"untextured, the colour passed", [untextured] {

@@ -40,6 +40,8 @@ int PLGXRasterThreads(void);
 void PLGXSetRasterGeneral(int general);
 /// With base set, the fast paths use only the instructions every x86-64 processor has, even where
 /// wider ones are there: tests compare that copy of them with the one the processor would choose.
+/// With base 2 they use at most the 256-bit instructions of AVX2 (not those of AVX-512), where the
+/// processor has them: the copy for processors without AVX-512.
 void PLGXSetRasterBaseVectors(int base);
 
 #define PL_GX_EFB_WIDTH 640

@@ -312,9 +312,12 @@ bool ShadesRowsFast(const PixelSetup& p, int texCoord);
 /// Returns the pixels written: the depth test (when made before the pixels are shaded), the
 /// pixels and their writes, as ShadeSpan makes them for the same pixels.
 u64 ShadeRowsFast(const PixelSetup& p, const FastRows& rows);
-// The pixel path and the row walk are each compiled twice: for the baseline and, between
-// QF_WIDE_BEGIN and QF_WIDE_END, for processors with 256-bit integer vectors and population counts
-// (PixelsUseAvx2 chooses). QF_FAST_ENTRY marks each copy's entry, into which its helpers inline.
+// The pixel path and the row walk are each compiled three times: for the baseline; between
+// QF_WIDE_BEGIN and QF_WIDE_END, for processors with 256-bit integer vectors and population counts;
+// and between QF_WIDE512_BEGIN and QF_WIDE512_END, for those that also have the 512-bit
+// instruction sets (their mask registers, ternary logic and 32 vector registers, at the same
+// 256-bit width). PixelVectors chooses; QF_FAST_ENTRY marks each copy's entry, into which its
+// helpers inline.
 #if defined(__x86_64__) || defined(__i386__)
 #define QF_GX_X86 1
 #else
@@ -324,14 +327,23 @@ u64 ShadeRowsFast(const PixelSetup& p, const FastRows& rows);
 #define QF_FAST_ENTRY __attribute__((noinline))
 #define QF_WIDE_BEGIN _Pragma("clang attribute push(__attribute__((target(\"avx2,popcnt\"))), apply_to = function)")
 #define QF_WIDE_END _Pragma("clang attribute pop")
+#define QF_WIDE512_BEGIN \
+  _Pragma("clang attribute push(__attribute__((target(\"avx2,popcnt,bmi,bmi2,avx512f,avx512bw,avx512dq,avx512vl\"))), apply_to = function)")
+#define QF_WIDE512_END _Pragma("clang attribute pop")
 #else
 #define QF_FAST_ENTRY __attribute__((noinline, flatten))
 #define QF_WIDE_BEGIN _Pragma("GCC push_options") _Pragma("GCC target(\"avx2,popcnt\")")
 #define QF_WIDE_END _Pragma("GCC pop_options")
+#define QF_WIDE512_BEGIN \
+  _Pragma("GCC push_options") _Pragma("GCC target(\"avx2,popcnt,bmi,bmi2,avx512f,avx512bw,avx512dq,avx512vl\")")
+#define QF_WIDE512_END _Pragma("GCC pop_options")
 #endif
-/// Whether the pixel path (and the rasteriser's row walk with it) uses 256-bit vectors: where the
-/// processor has them, unless PLGXSetRasterBaseVectors asks for the baseline.
-bool PixelsUseAvx2();
+/// The copy of the pixel path (and of the rasteriser's row walk with it) in use: the widest the
+/// processor has, unless PLGXSetRasterBaseVectors asks for a narrower one.
+enum PixelVectorSet { kVectorsBase, kVectorsAvx2, kVectorsAvx512 };
+PixelVectorSet PixelVectors();
+/// Whether that copy uses 256-bit vectors (the AVX2 copy or the AVX-512 one).
+GX_INLINE bool PixelsUseAvx2() { return PixelVectors() != kVectorsBase; }
 /// Returns the pixels written.
 u32 ShadeSpan(const PixelSetup& p, const Span& span);
 void BuildPixelSetup(PixelSetup* p);

@@ -621,7 +621,9 @@ void RunStage(const PixelSetup& p, const TevStage& st, const Span& sp, SpanTable
 #endif
 namespace fastbase {
 #define QF_FAST_AVX2 0
+#define QF_FAST_AVX512 0
 #include "gxfastpixels.inc"
+#undef QF_FAST_AVX512
 #undef QF_FAST_AVX2
 }  // namespace fastbase
 
@@ -629,36 +631,64 @@ namespace fastbase {
 QF_WIDE_BEGIN
 namespace fastavx2 {
 #define QF_FAST_AVX2 1
+#define QF_FAST_AVX512 0
 #include "gxfastpixels.inc"
+#undef QF_FAST_AVX512
 #undef QF_FAST_AVX2
 }  // namespace fastavx2
 QF_WIDE_END
+QF_WIDE512_BEGIN
+namespace fastavx512 {
+#define QF_FAST_AVX2 1
+#define QF_FAST_AVX512 1
+#include "gxfastpixels.inc"
+#undef QF_FAST_AVX512
+#undef QF_FAST_AVX2
+}  // namespace fastavx512
+QF_WIDE512_END
 #endif
 
 namespace {
 
-bool gBaseVectorsOnly = false;
+// The narrowest copy of the pixel path the tests ask for (see PLGXSetRasterBaseVectors): 0 the
+// widest the processor has, 1 the baseline, 2 the 256-bit copy without the AVX-512 instructions.
+int gVectorLimit = 0;
 
-bool UseAvx2() {
+PixelVectorSet WidestVectors() {
 #if QF_GX_X86
-  static const bool yes = [] {
+  static const PixelVectorSet widest = [] {
     __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
+    if (!__builtin_cpu_supports("avx2") || !__builtin_cpu_supports("popcnt")) return kVectorsBase;
+    const bool wide512 = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                         __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512vl") &&
+                         __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2");
+    return wide512 ? kVectorsAvx512 : kVectorsAvx2;
   }();
-  return yes && !gBaseVectorsOnly;
+  return widest;
 #else
-  return false;
+  return kVectorsBase;
 #endif
 }
 
 __attribute__((noinline)) u32 ShadeFastSpan(const PixelSetup& p, const Span& sp) {
 #if QF_GX_X86
-  if (UseAvx2()) return fastavx2::ShadeFastEntry(p, sp);
+  switch (PixelVectors()) {
+    case kVectorsAvx512: return fastavx512::ShadeFastEntry(p, sp);
+    case kVectorsAvx2: return fastavx2::ShadeFastEntry(p, sp);
+    default: break;
+  }
 #endif
   return fastbase::ShadeFastEntry(p, sp);
 }
 
 }  // namespace
+
+PixelVectorSet PixelVectors() {
+  const PixelVectorSet widest = WidestVectors();
+  if (gVectorLimit == 1) return kVectorsBase;
+  if (gVectorLimit == 2 && widest == kVectorsAvx512) return kVectorsAvx2;
+  return widest;
+}
 
 namespace {
 
@@ -679,14 +709,16 @@ bool ShadesRowsFast(const PixelSetup& p, int texCoord) {
 
 extern "C" void PLGXSetRasterBaseVectors(int base) {
   FinishEfb();
-  gBaseVectorsOnly = base != 0;
+  gVectorLimit = base == 0 ? 0 : base == 2 ? 2 : 1;
 }
-
-bool PixelsUseAvx2() { return UseAvx2(); }
 
 u64 ShadeRowsFast(const PixelSetup& p, const FastRows& rows) {
 #if QF_GX_X86
-  if (UseAvx2()) return fastavx2::ShadeRowsFastEntry(p, rows);
+  switch (PixelVectors()) {
+    case kVectorsAvx512: return fastavx512::ShadeRowsFastEntry(p, rows);
+    case kVectorsAvx2: return fastavx2::ShadeRowsFastEntry(p, rows);
+    default: break;
+  }
 #endif
   return fastbase::ShadeRowsFastEntry(p, rows);
 }

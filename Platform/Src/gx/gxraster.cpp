@@ -615,12 +615,21 @@ namespace rowsavx2 {
 #include "gxrowwalk.inc"
 }  // namespace rowsavx2
 QF_WIDE_END
+QF_WIDE512_BEGIN
+namespace rowsavx512 {
+#include "gxrowwalk.inc"
+}  // namespace rowsavx512
+QF_WIDE512_END
 #endif
 
 // The rows of w, by the widest walk the processor has (the pixel path's choice): how many.
 int WalkRows(const RowWalk& w) {
 #if QF_GX_X86
-  if (PixelsUseAvx2()) return rowsavx2::WalkRowsEntry(w);
+  switch (PixelVectors()) {
+    case kVectorsAvx512: return rowsavx512::WalkRowsEntry(w);
+    case kVectorsAvx2: return rowsavx2::WalkRowsEntry(w);
+    default: break;
+  }
 #endif
   return rowsbase::WalkRowsEntry(w);
 }
