@@ -684,6 +684,8 @@ struct SegmentJudge {
     __m128i aboveXY, aboveZ, belowX, belowYZ;
 #endif
   };
+  /// kBounds: the step counts are worked out too (Reaches with kBoundsFirst, the only one to read them).
+  template <bool kBounds>
   void CellBase(const CellRow& first, Base* b) const {
 #if defined(__SSE2__)
     // The base's x, y and z (the row's open bits after them count as 0).
@@ -695,6 +697,7 @@ struct SegmentJudge {
     b->hiAt[0] = _mm_shuffle_ps(hi, hi, _MM_SHUFFLE(0, 0, 0, 0));
     b->hiAt[1] = _mm_shuffle_ps(hi, hi, _MM_SHUFFLE(1, 1, 1, 1));
     b->hiAt[2] = _mm_shuffle_ps(hi, hi, _MM_SHUFFLE(2, 2, 2, 2));
+    if (!kBounds) return;
     // (obMax - lo) / step, and more by the margin, is the most a lower bound missed by obMax may have;
     // (obMin - hi) / step less the margin the least an upper bound missed below obMin may have. NaN
     // lets every lane pass; the counts are held to -1 to kRowSteps. The fourth lane's margin takes its
@@ -727,6 +730,9 @@ struct SegmentJudge {
   /// rounding of these sums, so a box they keep is kept here. An open lane is kept untested.
   /// kBoundsFirst (a speed choice, the answer is the same) passes over the path's clip where the
   /// segment's bounds alone miss every box: worth its test for a segment shorter than the boxes' cell.
+  /// Without it the path alone judges: the path lies within the segment's bounds, so of the boxes the
+  /// bounds miss it keeps only those its clip's rounding lets through, whose triangles the segment does
+  /// not cross (more lanes kept than both would keep, never fewer).
   /// kAnyStill (the walk's, the same for every row) is false when the segment runs along every axis:
   /// the test for an axis it does not run along is then left out, with the same answer.
   /// kBoundsOnly judges by the segment's bounds alone, keeping every lane they reach (more lanes kept
@@ -741,14 +747,15 @@ struct SegmentJudge {
     const __m128i qLo01 = _mm_load_si128((const __m128i*)b.lo[0]);    // lo x, lo y
     const __m128i qLo2Hi0 = _mm_load_si128((const __m128i*)b.lo[2]);  // lo z, hi x
     const __m128i qHi12 = _mm_load_si128((const __m128i*)b.hi[1]);    // hi y, hi z
-    // The segment's bounds by the step counts: a lane whose lower bound lies above the segment's, or
-    // its upper bound below them, on any axis.
-    const __m128i apart16 = _mm_or_si128(
-        _mm_or_si128(_mm_cmpgt_epi16(qLo01, base.aboveXY), _mm_cmpgt_epi16(qLo2Hi0, base.aboveZ)),
-        _mm_or_si128(_mm_cmplt_epi16(qLo2Hi0, base.belowX), _mm_cmplt_epi16(qHi12, base.belowYZ)));
-    const __m128i apart4 = _mm_or_si128(apart16, _mm_srli_si128(apart16, 8));
-    __m128 miss = _mm_castsi128_ps(_mm_unpacklo_epi16(apart4, apart4));
+    __m128 miss = _mm_setzero_ps();
     if (kBoundsFirst) {
+      // The segment's bounds by the step counts: a lane whose lower bound lies above the segment's, or
+      // its upper bound below them, on any axis.
+      const __m128i apart16 = _mm_or_si128(
+          _mm_or_si128(_mm_cmpgt_epi16(qLo01, base.aboveXY), _mm_cmpgt_epi16(qLo2Hi0, base.aboveZ)),
+          _mm_or_si128(_mm_cmplt_epi16(qLo2Hi0, base.belowX), _mm_cmplt_epi16(qHi12, base.belowYZ)));
+      const __m128i apart4 = _mm_or_si128(apart16, _mm_srli_si128(apart16, 8));
+      miss = _mm_castsi128_ps(_mm_unpacklo_epi16(apart4, apart4));
       // Where the segment's bounds miss every closed box of the row, its path cannot change the answer.
       const unsigned int missed = (unsigned int)_mm_movemask_ps(miss);
       if (kBoundsOnly || ((missed | ~closed) & used) == used) return ~(missed & closed) & used;
@@ -1163,7 +1170,7 @@ struct CellSearch {
     const int noofBlocks = (cell.noofReferences + 3) / 4;
     if (noofBlocks == 0) return;
     SegmentJudge::Base base;
-    judge->CellBase(row[0], &base);
+    judge->CellBase<kBoundsFirst>(row[0], &base);
     if (noofBlocks < kGroupedBlocks) {
       for (int n = 0; n < noofBlocks && !Full(); n++) Block<kBoundsFirst, kAnyStill>(cell, row[n], base, n);
       return;
