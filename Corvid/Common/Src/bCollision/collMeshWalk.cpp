@@ -531,6 +531,56 @@ void WalkCells(const _TBCollisionMesh* mesh, TBCellRejectFunc boundsFunc, _TBCol
   BooleanStartAlone(firstSlot, parms);
 }
 
+/// WalkCells with no reject callback, keeping the cells whose box touches near..far (every cell where
+/// not bounded): the same cells in the same order with the same visits. Each judgement of a cell is
+/// made axis by axis (CellBox's sums, and each test's comparisons, take one axis at a time), so an axis
+/// is judged once for the cells that share its place on it, and the cells along the next axes are
+/// passed over where it fails, rather than each cell the bounds reach being boxed and judged. file
+/// does nothing for a triangle whose index's low six bits are not set in `filed` (bit index & 63), which
+/// is then passed over.
+template <typename File>
+void WalkCellsNear(const _TBCollisionMesh* mesh, _TBCollisionParameters* parms,
+                                             bool bounded, const float* near, const float* far, uint64_t filed,
+                                             const File& file) {
+  const _TBCollisionAABox& ob = parms->objectBounds;
+  if (mesh->type != BCOLLISIONMESHTYPE_CELLBASED || !mesh->cells) return;
+  if (!TouchesBox(ob.min, ob.max, mesh->min, mesh->max)) return;
+  int first[4], end[4];
+  CellRanges(mesh, ob, first, end);
+  parms->collisions = 0;
+  const FirstSlot firstSlot(parms);
+  const _TBCollisionMeshCell* cells = mesh->cells;
+  // CellBox on axis k, then the bounds' Touches and near..far's on that axis.
+  auto kept = [&](int k, int at) {
+    float min = mesh->min[k], max = mesh->max[k];
+    if (mesh->cellSize[k] != 0.0f) {
+      min = mesh->min[k] + (float)at * mesh->cellSize[k];
+      max = at == mesh->cellRes[k] - 1 ? mesh->max[k] : mesh->min[k] + (float)(at + 1) * mesh->cellSize[k];
+    }
+    if (ob.max[k] < min || max < ob.min[k]) return false;
+    return !bounded || !(far[k] < min || max < near[k]);
+  };
+  for (int x = first[0]; x < end[0]; x++) {
+    if (!kept(0, x)) continue;
+    for (int y = first[1]; y < end[1]; y++) {
+      if (!kept(1, y)) continue;
+      for (int z = first[2]; z < end[2]; z++) {
+        if (!kept(2, z)) continue;
+        const _TBCollisionMeshCell& cell = cells[(x * mesh->cellRes[1] + y) * mesh->cellRes[2] + z];
+        const unsigned short* refs = cell.references;
+        for (int i = 0; i < cell.noofReferences; i++) {
+          const unsigned int tri = ((unsigned int)cell.indexBase + refs[i]) & 0xFFFFu;
+          if (!(filed >> (tri & 63u) & 1u)) continue;
+          bool done = false;
+          for (int r = 0; r < parms->collisions && !done; r++) done = parms->collisionInfo[r].info3D.tri2 == tri;
+          if (!done) file(tri);
+        }
+      }
+    }
+  }
+  BooleanStartAlone(firstSlot, parms);
+}
+
 }  // namespace
 
 int bCollideCellBasedMesh(const _TBCollisionMesh* mesh, TBCellRejectFunc boundsFunc, TBCollideFunc triFunc,
@@ -1091,6 +1141,26 @@ struct CellSearch {
     FileRecords(mesh, index, parms, &record[i], 1);
   }
 
+  /// Files the found triangles (more than one) into the walk's block by the full walk's visits, of which
+  /// only those to the found triangles give records. When every cell of the grid refers only to
+  /// triangles whose boxes touch it, the cells that touch none of the found triangles' boxes would give
+  /// nothing, and are passed over. (Out of line: few segments cross more than one triangle.)
+  __attribute__((noinline)) void FileInWalkOrder(_TBCollisionParameters* parms, int room) {
+    float near[3] = {INFINITY, INFINITY, INFINITY}, far[3] = {-INFINITY, -INFINITY, -INFINITY};
+    bool bounded = cache && cache->refsTouchCells;
+    for (int i = 0; i < noofFound && bounded; i++) {
+      float min[3], max[3];
+      bounded = TriangleBox(mesh, found[i], min, max);
+      for (int k = 0; k < 3; k++) near[k] = fminf(near[k], min[k]), far[k] = fmaxf(far[k], max[k]);
+    }
+    uint64_t filed = 0;
+    for (int i = 0; i < noofFound; i++) filed |= 1ull << (found[i] & 63u);
+    WalkCellsNear(mesh, parms, bounded, near, far, filed, [&](unsigned int index) {
+      const int i = Which(index);
+      if (i >= 0) File(i, parms, room);
+    });
+  }
+
   /// File(i) into the walk's block holding no records yet, where the only place is its first slot and
   /// the one record has none to repeat (FileRecords' steps for it, taken in place).
   void FileAlone(int i, _TBCollisionParameters* parms, int room) {
@@ -1544,23 +1614,7 @@ int bCollideCellBasedMeshAlongSegment(const _TBCollisionMesh* mesh, TBCollideFun
   parms->flags = flags;
   if (search.Full()) return bCollideCellBasedMesh(mesh, nullptr, triFunc, parms);
   if (search.noofFound > 1) {
-    // The full walk's visits, of which only those to the found triangles give records.
-    // When every cell of the grid refers only to triangles whose boxes touch it, the cells that touch
-    // none of the found triangles' boxes would give nothing, and are passed over.
-    float near[3] = {INFINITY, INFINITY, INFINITY}, far[3] = {-INFINITY, -INFINITY, -INFINITY};
-    bool bounded = search.cache && search.cache->refsTouchCells;
-    for (int i = 0; i < search.noofFound && bounded; i++) {
-      float min[3], max[3];
-      bounded = TriangleBox(mesh, search.found[i], min, max);
-      for (int k = 0; k < 3; k++) near[k] = fminf(near[k], min[k]), far[k] = fmaxf(far[k], max[k]);
-    }
-    WalkCells(
-        mesh, nullptr, parms,
-        [&](unsigned int index) {
-          const int i = search.Which(index);
-          if (i >= 0) search.File(i, parms, room);
-        },
-        [&](const float* min, const float* max) { return !bounded || Touches(near, far, min, max); });
+    search.FileInWalkOrder(parms, room);
     return 0;
   }
   parms->collisions = 0;
