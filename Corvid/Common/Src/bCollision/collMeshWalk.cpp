@@ -1248,11 +1248,13 @@ struct CellSearch {
     for (int n = 0; n < noofBlocks && !Full(); n += 4) {
       const int inGroup = noofBlocks - n < 4 ? noofBlocks - n : 4;
       const unsigned int kept = judge->Reaches<kBoundsFirst, kAnyStill, kBoundsFirst>(row[0], base, inGroup);
-      // Lane by lane, by branches (see Block); most groups keep none.
-      for (int j = 0; kept != 0 && j < inGroup; j++) {
-        if (!(kept >> j & 1u)) continue;
-        if (Full()) break;
-        Block<kBoundsFirst, kAnyStill>(cell, row[1 + j], base, n + j);
+      // Lane by lane, by a branch each (see Block; kept holds no lane past the group's); most groups
+      // keep none.
+      if (kept != 0) {
+        if ((kept & 1u) && !Full()) Block<kBoundsFirst, kAnyStill>(cell, row[1], base, n);
+        if ((kept & 2u) && !Full()) Block<kBoundsFirst, kAnyStill>(cell, row[2], base, n + 1);
+        if ((kept & 4u) && !Full()) Block<kBoundsFirst, kAnyStill>(cell, row[3], base, n + 2);
+        if ((kept & 8u) && !Full()) Block<kBoundsFirst, kAnyStill>(cell, row[4], base, n + 3);
       }
       row += 1 + inGroup;
     }
