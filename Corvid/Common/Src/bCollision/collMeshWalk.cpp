@@ -1267,15 +1267,19 @@ struct CellSearch {
     const int i = 4 * n;
     const int lanes = cell.noofReferences - i < 4 ? cell.noofReferences - i : 4;
     const unsigned int kept = judge->Reaches<kBoundsFirst, kAnyStill>(block, base, lanes);
-    // Lane by lane, by branches rather than by the number of the next lane kept: the triangles the
-    // search goes on to are then foretold, and fetched while the judgement that keeps them is made.
-    for (int j = 0; j < lanes; j++) {
-      if (!(kept >> j & 1u)) continue;
-      if (Full()) break;
+    // Lane by lane, by a branch each rather than by the number of the next lane kept (kept holds no
+    // lane past the block's): the triangles the search goes on to are then foretold, and fetched while
+    // the judgement that keeps them is made.
+    auto lane = [&](int j) {
+      if (Full()) return;
       const unsigned int index = ((unsigned int)cell.indexBase + refs[i + j]) & 0xFFFFu;
       bool unseen;
       if (!Tested(index, &unseen) && index < mesh->noofTris) Reached(index, unseen);
-    }
+    };
+    if (kept & 1u) lane(0);
+    if (kept & 2u) lane(1);
+    if (kept & 4u) lane(2);
+    if (kept & 8u) lane(3);
   }
 
   /// The box of the stretch of the segment from ta to tb, widened by pad.
