@@ -536,12 +536,10 @@ void WalkCells(const _TBCollisionMesh* mesh, TBCellRejectFunc boundsFunc, _TBCol
 /// made axis by axis (CellBox's sums, and each test's comparisons, take one axis at a time), so an axis
 /// is judged once for the cells that share its place on it, and the cells along the next axes are
 /// passed over where it fails, rather than each cell the bounds reach being boxed and judged. file
-/// does nothing for a triangle whose index's low six bits are not set in `filed` (bit index & 63), which
-/// is then passed over.
+/// does nothing for a triangle whose bit (its index & 63) is clear in `filed`: that one is passed over.
 template <typename File>
-void WalkCellsNear(const _TBCollisionMesh* mesh, _TBCollisionParameters* parms,
-                                             bool bounded, const float* near, const float* far, uint64_t filed,
-                                             const File& file) {
+void WalkCellsNear(const _TBCollisionMesh* mesh, _TBCollisionParameters* parms, bool bounded, const float* near,
+                   const float* far, uint64_t filed, const File& file) {
   const _TBCollisionAABox& ob = parms->objectBounds;
   if (mesh->type != BCOLLISIONMESHTYPE_CELLBASED || !mesh->cells) return;
   if (!TouchesBox(ob.min, ob.max, mesh->min, mesh->max)) return;
