@@ -1067,6 +1067,47 @@ TEST_F(SegmentWalks, AGridWhoseCellsReferFarTrianglesGivesTheSameRecordsWithItsC
   }
 }
 
+TEST_F(SegmentWalks, TrianglesFoundTogetherAreFiledFromTheFirstCellTouchingTheirBoxesOnlyAtAFace) {
+  // Two cells along x, split at x = 1. Triangle 0 lies in the second cell alone; triangle 1's box starts
+  // at x = 1, so the first cell refers to it too while touching it only at that face. A segment slanting
+  // through both from the first cell files them as the full walk meets them: triangle 1 in the first
+  // cell, then triangle 0 in the second (a walk passing over the first cell would file them by the
+  // second cell's order, 0 then 1). A third triangle keeps the mesh's box, and the first cell, at x = 0.
+  std::vector<CollMeshTriangle> tris;
+  auto add = [&](std::initializer_list<float> v) {
+    CollMeshTriangle t;
+    const float* f = v.begin();
+    for (int c = 0; c < 3; c++)
+      for (int k = 0; k < 3; k++) t.v[c][k] = f[3 * c + k];
+    t.faceId = (int)tris.size() + 1;
+    tris.push_back(t);
+  };
+  add({1.05f, 1.0f, 0.0f, 1.05f, 1.0f, 1.0f, 1.8f, 1.0f, 0.0f});
+  add({1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 1.0f, 2.0f, 0.0f, 0.0f});
+  add({0.0f, -1.0f, 0.0f, 0.0f, -1.0f, 1.0f, 0.5f, -1.0f, 0.0f});
+  _TBCollisionMesh* m = Load(tris, CellGrid(2, 1, 1));
+  ASSERT_NE(m, nullptr);
+  const bcol::MeshCache* cache = bcol::MeshCacheFind(m);
+  ASSERT_NE(cache, nullptr);
+  ASSERT_TRUE(cache->refsTouchCells);
+  const _TBCollisionMeshCell& first = m->cells[0];
+  bool refersToTouching = false;
+  for (int i = 0; i < first.noofReferences; i++)
+    refersToTouching |= (((unsigned int)first.indexBase + first.references[i]) & 0xFFFFu) == 1u;
+  ASSERT_TRUE(refersToTouching);
+  // Through triangle 0 at x = 1.12 (y = 1) and triangle 1 at x = 1.44 (y = 0), from x = 0.8.
+  const _TBCollisionLine line = {{0.8f, 2.0f, 0.4f, 1.0f}, {1.6f, -0.5f, 0.4f, 1.0f}};
+  for (int slots = 1; slots <= 3; slots++) {
+    int w = 0;
+    ASSERT_TRUE(SameAsFullWalk(line, m, BCOLLFLAG_TIME | BCOLLFLAG_IMPACT | BCOLLFLAG_NORMAL, slots, &w)) << slots;
+    EXPECT_EQ(w, slots < 2 ? 1 : 2) << slots;
+  }
+  _TBCollision got[2];
+  ASSERT_EQ(bcCollideLineMesh(&line, m, nullptr, nullptr, nullptr, BCOLLFLAG_TIME, got, 2), 2);
+  EXPECT_EQ(got[0].info3D.tri2, 1);
+  EXPECT_EQ(got[1].info3D.tri2, 0);
+}
+
 TEST_F(SegmentWalks, JustOutsideATrianglesBoxTheWalksStillMeetWhatTheTestMeets) {
   // Two triangles apart: segments 0.001 outside the first one's box that the test still meets (its
   // tolerance is bcEpsilon), so only the widening of the boxes the walks judge keeps them. Straight

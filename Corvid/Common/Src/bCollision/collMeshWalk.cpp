@@ -531,6 +531,54 @@ void WalkCells(const _TBCollisionMesh* mesh, TBCellRejectFunc boundsFunc, _TBCol
   BooleanStartAlone(firstSlot, parms);
 }
 
+/// WalkCells with no reject callback, keeping the cells whose box touches near..far (every cell where
+/// not bounded): the same cells in the same order with the same visits. Each judgement of a cell is
+/// made axis by axis (CellBox's sums, and each test's comparisons, take one axis at a time), so an axis
+/// is judged once for the cells that share its place on it, and the cells along the next axes are
+/// passed over where it fails, rather than each cell the bounds reach being boxed and judged. file
+/// does nothing for a triangle whose bit (its index & 63) is clear in `filed`: that one is passed over.
+template <typename File>
+void WalkCellsNear(const _TBCollisionMesh* mesh, _TBCollisionParameters* parms, bool bounded, const float* near,
+                   const float* far, uint64_t filed, const File& file) {
+  const _TBCollisionAABox& ob = parms->objectBounds;
+  if (mesh->type != BCOLLISIONMESHTYPE_CELLBASED || !mesh->cells) return;
+  if (!TouchesBox(ob.min, ob.max, mesh->min, mesh->max)) return;
+  int first[4], end[4];
+  CellRanges(mesh, ob, first, end);
+  parms->collisions = 0;
+  const FirstSlot firstSlot(parms);
+  const _TBCollisionMeshCell* cells = mesh->cells;
+  // CellBox on axis k, then the bounds' Touches and near..far's on that axis.
+  auto kept = [&](int k, int at) {
+    float min = mesh->min[k], max = mesh->max[k];
+    if (mesh->cellSize[k] != 0.0f) {
+      min = mesh->min[k] + (float)at * mesh->cellSize[k];
+      max = at == mesh->cellRes[k] - 1 ? mesh->max[k] : mesh->min[k] + (float)(at + 1) * mesh->cellSize[k];
+    }
+    if (ob.max[k] < min || max < ob.min[k]) return false;
+    return !bounded || !(far[k] < min || max < near[k]);
+  };
+  for (int x = first[0]; x < end[0]; x++) {
+    if (!kept(0, x)) continue;
+    for (int y = first[1]; y < end[1]; y++) {
+      if (!kept(1, y)) continue;
+      for (int z = first[2]; z < end[2]; z++) {
+        if (!kept(2, z)) continue;
+        const _TBCollisionMeshCell& cell = cells[(x * mesh->cellRes[1] + y) * mesh->cellRes[2] + z];
+        const unsigned short* refs = cell.references;
+        for (int i = 0; i < cell.noofReferences; i++) {
+          const unsigned int tri = ((unsigned int)cell.indexBase + refs[i]) & 0xFFFFu;
+          if (!(filed >> (tri & 63u) & 1u)) continue;
+          bool done = false;
+          for (int r = 0; r < parms->collisions && !done; r++) done = parms->collisionInfo[r].info3D.tri2 == tri;
+          if (!done) file(tri);
+        }
+      }
+    }
+  }
+  BooleanStartAlone(firstSlot, parms);
+}
+
 }  // namespace
 
 int bCollideCellBasedMesh(const _TBCollisionMesh* mesh, TBCellRejectFunc boundsFunc, TBCollideFunc triFunc,
@@ -684,6 +732,8 @@ struct SegmentJudge {
     __m128i aboveXY, aboveZ, belowX, belowYZ;
 #endif
   };
+  /// kBounds: the step counts are worked out too (Reaches with kBoundsFirst, the only one to read them).
+  template <bool kBounds>
   void CellBase(const CellRow& first, Base* b) const {
 #if defined(__SSE2__)
     // The base's x, y and z (the row's open bits after them count as 0).
@@ -695,6 +745,7 @@ struct SegmentJudge {
     b->hiAt[0] = _mm_shuffle_ps(hi, hi, _MM_SHUFFLE(0, 0, 0, 0));
     b->hiAt[1] = _mm_shuffle_ps(hi, hi, _MM_SHUFFLE(1, 1, 1, 1));
     b->hiAt[2] = _mm_shuffle_ps(hi, hi, _MM_SHUFFLE(2, 2, 2, 2));
+    if (!kBounds) return;
     // (obMax - lo) / step, and more by the margin, is the most a lower bound missed by obMax may have;
     // (obMin - hi) / step less the margin the least an upper bound missed below obMin may have. NaN
     // lets every lane pass; the counts are held to -1 to kRowSteps. The fourth lane's margin takes its
@@ -727,6 +778,9 @@ struct SegmentJudge {
   /// rounding of these sums, so a box they keep is kept here. An open lane is kept untested.
   /// kBoundsFirst (a speed choice, the answer is the same) passes over the path's clip where the
   /// segment's bounds alone miss every box: worth its test for a segment shorter than the boxes' cell.
+  /// Without it the path alone judges: the path lies within the segment's bounds, so of the boxes the
+  /// bounds miss it keeps only those its clip's rounding lets through, whose triangles the segment does
+  /// not cross (more lanes kept than both would keep, never fewer).
   /// kAnyStill (the walk's, the same for every row) is false when the segment runs along every axis:
   /// the test for an axis it does not run along is then left out, with the same answer.
   /// kBoundsOnly judges by the segment's bounds alone, keeping every lane they reach (more lanes kept
@@ -741,14 +795,15 @@ struct SegmentJudge {
     const __m128i qLo01 = _mm_load_si128((const __m128i*)b.lo[0]);    // lo x, lo y
     const __m128i qLo2Hi0 = _mm_load_si128((const __m128i*)b.lo[2]);  // lo z, hi x
     const __m128i qHi12 = _mm_load_si128((const __m128i*)b.hi[1]);    // hi y, hi z
-    // The segment's bounds by the step counts: a lane whose lower bound lies above the segment's, or
-    // its upper bound below them, on any axis.
-    const __m128i apart16 = _mm_or_si128(
-        _mm_or_si128(_mm_cmpgt_epi16(qLo01, base.aboveXY), _mm_cmpgt_epi16(qLo2Hi0, base.aboveZ)),
-        _mm_or_si128(_mm_cmplt_epi16(qLo2Hi0, base.belowX), _mm_cmplt_epi16(qHi12, base.belowYZ)));
-    const __m128i apart4 = _mm_or_si128(apart16, _mm_srli_si128(apart16, 8));
-    __m128 miss = _mm_castsi128_ps(_mm_unpacklo_epi16(apart4, apart4));
+    __m128 miss = _mm_setzero_ps();
     if (kBoundsFirst) {
+      // The segment's bounds by the step counts: a lane whose lower bound lies above the segment's, or
+      // its upper bound below them, on any axis.
+      const __m128i apart16 = _mm_or_si128(
+          _mm_or_si128(_mm_cmpgt_epi16(qLo01, base.aboveXY), _mm_cmpgt_epi16(qLo2Hi0, base.aboveZ)),
+          _mm_or_si128(_mm_cmplt_epi16(qLo2Hi0, base.belowX), _mm_cmplt_epi16(qHi12, base.belowYZ)));
+      const __m128i apart4 = _mm_or_si128(apart16, _mm_srli_si128(apart16, 8));
+      miss = _mm_castsi128_ps(_mm_unpacklo_epi16(apart4, apart4));
       // Where the segment's bounds miss every closed box of the row, its path cannot change the answer.
       const unsigned int missed = (unsigned int)_mm_movemask_ps(miss);
       if (kBoundsOnly || ((missed | ~closed) & used) == used) return ~(missed & closed) & used;
@@ -1084,6 +1139,26 @@ struct CellSearch {
     FileRecords(mesh, index, parms, &record[i], 1);
   }
 
+  /// Files the found triangles (more than one) into the walk's block by the full walk's visits, of which
+  /// only those to the found triangles give records. When every cell of the grid refers only to
+  /// triangles whose boxes touch it, the cells that touch none of the found triangles' boxes would give
+  /// nothing, and are passed over. (Out of line: few segments cross more than one triangle.)
+  __attribute__((noinline)) void FileInWalkOrder(_TBCollisionParameters* parms, int room) {
+    float near[3] = {INFINITY, INFINITY, INFINITY}, far[3] = {-INFINITY, -INFINITY, -INFINITY};
+    bool bounded = cache && cache->refsTouchCells;
+    for (int i = 0; i < noofFound && bounded; i++) {
+      float min[3], max[3];
+      bounded = TriangleBox(mesh, found[i], min, max);
+      for (int k = 0; k < 3; k++) near[k] = fminf(near[k], min[k]), far[k] = fmaxf(far[k], max[k]);
+    }
+    uint64_t filed = 0;
+    for (int i = 0; i < noofFound; i++) filed |= 1ull << (found[i] & 63u);
+    WalkCellsNear(mesh, parms, bounded, near, far, filed, [&](unsigned int index) {
+      const int i = Which(index);
+      if (i >= 0) File(i, parms, room);
+    });
+  }
+
   /// File(i) into the walk's block holding no records yet, where the only place is its first slot and
   /// the one record has none to repeat (FileRecords' steps for it, taken in place).
   void FileAlone(int i, _TBCollisionParameters* parms, int room) {
@@ -1163,7 +1238,7 @@ struct CellSearch {
     const int noofBlocks = (cell.noofReferences + 3) / 4;
     if (noofBlocks == 0) return;
     SegmentJudge::Base base;
-    judge->CellBase(row[0], &base);
+    judge->CellBase<kBoundsFirst>(row[0], &base);
     if (noofBlocks < kGroupedBlocks) {
       for (int n = 0; n < noofBlocks && !Full(); n++) Block<kBoundsFirst, kAnyStill>(cell, row[n], base, n);
       return;
@@ -1171,11 +1246,13 @@ struct CellSearch {
     for (int n = 0; n < noofBlocks && !Full(); n += 4) {
       const int inGroup = noofBlocks - n < 4 ? noofBlocks - n : 4;
       const unsigned int kept = judge->Reaches<kBoundsFirst, kAnyStill, kBoundsFirst>(row[0], base, inGroup);
-      // Lane by lane, by branches (see Block); most groups keep none.
-      for (int j = 0; kept != 0 && j < inGroup; j++) {
-        if (!(kept >> j & 1u)) continue;
-        if (Full()) break;
-        Block<kBoundsFirst, kAnyStill>(cell, row[1 + j], base, n + j);
+      // Lane by lane, by a branch each (see Block; kept holds no lane past the group's); most groups
+      // keep none.
+      if (kept != 0) {
+        if ((kept & 1u) && !Full()) Block<kBoundsFirst, kAnyStill>(cell, row[1], base, n);
+        if ((kept & 2u) && !Full()) Block<kBoundsFirst, kAnyStill>(cell, row[2], base, n + 1);
+        if ((kept & 4u) && !Full()) Block<kBoundsFirst, kAnyStill>(cell, row[3], base, n + 2);
+        if ((kept & 8u) && !Full()) Block<kBoundsFirst, kAnyStill>(cell, row[4], base, n + 3);
       }
       row += 1 + inGroup;
     }
@@ -1188,15 +1265,19 @@ struct CellSearch {
     const int i = 4 * n;
     const int lanes = cell.noofReferences - i < 4 ? cell.noofReferences - i : 4;
     const unsigned int kept = judge->Reaches<kBoundsFirst, kAnyStill>(block, base, lanes);
-    // Lane by lane, by branches rather than by the number of the next lane kept: the triangles the
-    // search goes on to are then foretold, and fetched while the judgement that keeps them is made.
-    for (int j = 0; j < lanes; j++) {
-      if (!(kept >> j & 1u)) continue;
-      if (Full()) break;
+    // Lane by lane, by a branch each rather than by the number of the next lane kept (kept holds no
+    // lane past the block's): the triangles the search goes on to are then foretold, and fetched while
+    // the judgement that keeps them is made.
+    auto lane = [&](int j) {
+      if (Full()) return;
       const unsigned int index = ((unsigned int)cell.indexBase + refs[i + j]) & 0xFFFFu;
       bool unseen;
       if (!Tested(index, &unseen) && index < mesh->noofTris) Reached(index, unseen);
-    }
+    };
+    if (kept & 1u) lane(0);
+    if (kept & 2u) lane(1);
+    if (kept & 4u) lane(2);
+    if (kept & 8u) lane(3);
   }
 
   /// The box of the stretch of the segment from ta to tb, widened by pad.
@@ -1537,23 +1618,7 @@ int bCollideCellBasedMeshAlongSegment(const _TBCollisionMesh* mesh, TBCollideFun
   parms->flags = flags;
   if (search.Full()) return bCollideCellBasedMesh(mesh, nullptr, triFunc, parms);
   if (search.noofFound > 1) {
-    // The full walk's visits, of which only those to the found triangles give records.
-    // When every cell of the grid refers only to triangles whose boxes touch it, the cells that touch
-    // none of the found triangles' boxes would give nothing, and are passed over.
-    float near[3] = {INFINITY, INFINITY, INFINITY}, far[3] = {-INFINITY, -INFINITY, -INFINITY};
-    bool bounded = search.cache && search.cache->refsTouchCells;
-    for (int i = 0; i < search.noofFound && bounded; i++) {
-      float min[3], max[3];
-      bounded = TriangleBox(mesh, search.found[i], min, max);
-      for (int k = 0; k < 3; k++) near[k] = fminf(near[k], min[k]), far[k] = fmaxf(far[k], max[k]);
-    }
-    WalkCells(
-        mesh, nullptr, parms,
-        [&](unsigned int index) {
-          const int i = search.Which(index);
-          if (i >= 0) search.File(i, parms, room);
-        },
-        [&](const float* min, const float* max) { return !bounded || Touches(near, far, min, max); });
+    search.FileInWalkOrder(parms, room);
     return 0;
   }
   parms->collisions = 0;
