@@ -91,17 +91,20 @@ inline float Max3(float a, float b, float c) {
   return ab > c ? ab : c;
 }
 
-/// The box of grid cell at (x, y, z): the last cell on an axis reaches to the mesh's max.
-inline void CellBox(const _TBCollisionMesh* mesh, const int* at, float* min, float* max) {
-  for (int k = 0; k < 3; k++) {
-    if (mesh->cellSize[k] == 0.0f) {
-      min[k] = mesh->min[k];
-      max[k] = mesh->max[k];
-      continue;
-    }
-    min[k] = mesh->min[k] + (float)at[k] * mesh->cellSize[k];
-    max[k] = at[k] == mesh->cellRes[k] - 1 ? mesh->max[k] : mesh->min[k] + (float)(at[k] + 1) * mesh->cellSize[k];
+/// The extent on axis k of the grid cells at place at along it: the last cell reaches to the mesh's max.
+inline void CellSpan(const _TBCollisionMesh* mesh, int k, int at, float* min, float* max) {
+  if (mesh->cellSize[k] == 0.0f) {
+    *min = mesh->min[k];
+    *max = mesh->max[k];
+    return;
   }
+  *min = mesh->min[k] + (float)at * mesh->cellSize[k];
+  *max = at == mesh->cellRes[k] - 1 ? mesh->max[k] : mesh->min[k] + (float)(at + 1) * mesh->cellSize[k];
+}
+
+/// The box of grid cell at (x, y, z) (see CellSpan).
+inline void CellBox(const _TBCollisionMesh* mesh, const int* at, float* min, float* max) {
+  for (int k = 0; k < 3; k++) CellSpan(mesh, k, at[k], &min[k], &max[k]);
   min[3] = max[3] = 1.0f;
 }
 

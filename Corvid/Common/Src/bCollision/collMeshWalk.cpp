@@ -496,11 +496,26 @@ static inline bool TouchesCell(const GridAxes& grid, const int* at, const float*
 
 namespace {
 
+/// The triangles of a cell that have no record yet, handed to file(index), but for those passOver(index)
+/// passes over (asked first, before the records are searched).
+template <typename PassOver, typename File>
+inline void VisitCell(const _TBCollisionMeshCell& cell, const _TBCollisionParameters* parms, const PassOver& passOver,
+                      const File& file) {
+  const unsigned short* refs = cell.references;
+  for (int i = 0; i < cell.noofReferences; i++) {
+    const unsigned int tri = ((unsigned int)cell.indexBase + refs[i]) & 0xFFFFu;
+    if (passOver(tri)) continue;
+    bool done = false;
+    for (int r = 0; r < parms->collisions && !done; r++) done = parms->collisionInfo[r].info3D.tri2 == tri;
+    if (!done) file(tri);
+  }
+}
+
 /// The cell walk: every cell objectBounds reaches and boundsFunc keeps, in order of x, y then z, and in
 /// each the triangles that have no record yet handed to file(index), which tests and files them.
-template <typename File, typename Keep>
+template <typename File>
 void WalkCells(const _TBCollisionMesh* mesh, TBCellRejectFunc boundsFunc, _TBCollisionParameters* parms,
-               const File& file, const Keep& keep) {
+               const File& file) {
   const _TBCollisionAABox& ob = parms->objectBounds;
   if (mesh->type != BCOLLISIONMESHTYPE_CELLBASED || !mesh->cells) return;
   if (!TouchesBox(ob.min, ob.max, mesh->min, mesh->max)) return;
@@ -518,15 +533,9 @@ void WalkCells(const _TBCollisionMesh* mesh, TBCellRejectFunc boundsFunc, _TBCol
         CellBox(mesh, at, min, max);
         if (!TouchesBox(ob.min, ob.max, min, max)) continue;
         if (boundsFunc && boundsFunc(min, max, parms)) continue;
-        if (!keep(min, max)) continue;
-        const _TBCollisionMeshCell& cell = cells[(at[0] * mesh->cellRes[1] + at[1]) * mesh->cellRes[2] + at[2]];
-        const unsigned short* refs = cell.references;
-        for (int i = 0; i < cell.noofReferences; i++) {
-          const unsigned int tri = ((unsigned int)cell.indexBase + refs[i]) & 0xFFFFu;
-          bool done = false;
-          for (int r = 0; r < parms->collisions && !done; r++) done = parms->collisionInfo[r].info3D.tri2 == tri;
-          if (!done) file(tri);
-        }
+        VisitCell(
+            cells[(at[0] * mesh->cellRes[1] + at[1]) * mesh->cellRes[2] + at[2]], parms,
+            [](unsigned int) { return false; }, file);
       }
   BooleanStartAlone(firstSlot, parms);
 }
@@ -548,13 +557,10 @@ void WalkCellsNear(const _TBCollisionMesh* mesh, _TBCollisionParameters* parms, 
   parms->collisions = 0;
   const FirstSlot firstSlot(parms);
   const _TBCollisionMeshCell* cells = mesh->cells;
-  // CellBox on axis k, then the bounds' Touches and near..far's on that axis.
+  // The cells' span on axis k (CellBox's), then the bounds' Touches and near..far's on that axis.
   auto kept = [&](int k, int at) {
-    float min = mesh->min[k], max = mesh->max[k];
-    if (mesh->cellSize[k] != 0.0f) {
-      min = mesh->min[k] + (float)at * mesh->cellSize[k];
-      max = at == mesh->cellRes[k] - 1 ? mesh->max[k] : mesh->min[k] + (float)(at + 1) * mesh->cellSize[k];
-    }
+    float min, max;
+    CellSpan(mesh, k, at, &min, &max);
     if (ob.max[k] < min || max < ob.min[k]) return false;
     return !bounded || !(far[k] < min || max < near[k]);
   };
@@ -564,15 +570,9 @@ void WalkCellsNear(const _TBCollisionMesh* mesh, _TBCollisionParameters* parms, 
       if (!kept(1, y)) continue;
       for (int z = first[2]; z < end[2]; z++) {
         if (!kept(2, z)) continue;
-        const _TBCollisionMeshCell& cell = cells[(x * mesh->cellRes[1] + y) * mesh->cellRes[2] + z];
-        const unsigned short* refs = cell.references;
-        for (int i = 0; i < cell.noofReferences; i++) {
-          const unsigned int tri = ((unsigned int)cell.indexBase + refs[i]) & 0xFFFFu;
-          if (!(filed >> (tri & 63u) & 1u)) continue;
-          bool done = false;
-          for (int r = 0; r < parms->collisions && !done; r++) done = parms->collisionInfo[r].info3D.tri2 == tri;
-          if (!done) file(tri);
-        }
+        VisitCell(
+            cells[(x * mesh->cellRes[1] + y) * mesh->cellRes[2] + z], parms,
+            [filed](unsigned int tri) { return !(filed >> (tri & 63u) & 1u); }, file);
       }
     }
   }
@@ -583,9 +583,7 @@ void WalkCellsNear(const _TBCollisionMesh* mesh, _TBCollisionParameters* parms, 
 
 int bCollideCellBasedMesh(const _TBCollisionMesh* mesh, TBCellRejectFunc boundsFunc, TBCollideFunc triFunc,
                           _TBCollisionParameters* parms) {
-  WalkCells(
-      mesh, boundsFunc, parms, [=](unsigned int tri) { FileTriangle(mesh, tri, triFunc, parms, 6); },
-      [](const float*, const float*) { return true; });
+  WalkCells(mesh, boundsFunc, parms, [=](unsigned int tri) { FileTriangle(mesh, tri, triFunc, parms, 6); });
   return 0;
 }
 
