@@ -4,6 +4,7 @@
 #include "CConversationManager.h"
 #include "CGlobalData.h"
 #include "feCore/CFSystem.h"
+#include "qexp_OverlayPagingText.h"
 
 namespace {
 /// Whether the resident conversation manager is running a cutscene's conversation.
@@ -15,6 +16,7 @@ bool InCutsceneConversation() {
 
 const float kFadeSeconds = 0.25f;
 const float kDefaultTimePerLine = 1.0f;
+const int kDefaultLinesToShow = 2;
 
 unsigned char Scaled(unsigned char alpha, float factor) {
   if (factor <= 0.0f) return 0;
@@ -49,8 +51,14 @@ void COverlaySubtitleScrolling::Init(float totalTime, int boRepeat) {
   m_boRepeat = boRepeat;
   m_nLineNum = m_nPreviousLineNum = 0;
   m_nMaxLines = 0;
-  m_nLinesToShow = m_nClassLinesToShow > 0 ? m_nClassLinesToShow : 1;
-  if (m_boClassFollowsSubtitle) {
+  // The node's class says whether it follows the spoken subtitle, its time per line and how many lines
+  // it shows; a node without one shows two lines a second each.
+  const CECOverlayPagingText* paging = entityClass ? dynamic_cast<const CECOverlayPagingText*>(entityClass) : nullptr;
+  const int followsSubtitle = paging ? paging->subtitleText : 0;
+  const float classTimePerLine = paging ? paging->timePerLine : kDefaultTimePerLine;
+  const int classLinesToShow = paging ? paging->linesToShow : kDefaultLinesToShow;
+  m_nLinesToShow = classLinesToShow > 0 ? classLinesToShow : 1;
+  if (followsSubtitle) {
     if (InCutsceneConversation()) {
       m_nTimePerLine = g_globalData.m_nSubtitleTotalTime;
       m_nTotalTime = 0.0f;
@@ -63,7 +71,7 @@ void COverlaySubtitleScrolling::Init(float totalTime, int boRepeat) {
     m_nTimePerLine = 0.0f;
   } else {
     m_nTotalTime = 0.0f;
-    m_nTimePerLine = m_fClassTimePerLine;
+    m_nTimePerLine = classTimePerLine;
   }
   m_nLineTimer = 0.0f;
   m_nLineSize = 0.0f;

@@ -23,12 +23,6 @@ class COverlaySubtitleScrolling : public TGameNodeStandIn<CFWorldNodeStringOverl
   float m_nLineTimer;
   float m_nFadeTime;
 
-  // STAND-IN values of the node's entity class until its class table is read: whether it follows the
-  // spoken subtitle, its time per line and the lines it shows at a time.
-  int m_boClassFollowsSubtitle = 0;
-  float m_fClassTimePerLine = 1.0f;
-  int m_nClassLinesToShow = 2;
-
  private:
   int m_nPreviousLineNum = 0;
 };

@@ -119,12 +119,20 @@ COverlayManager* Overlays() {
   return g_globalData.m_pxResidentData ? g_globalData.m_pxResidentData->m_pxOverlayManager : nullptr;
 }
 
+/// Takes a simulation object's body or system out of its simulation (1) or puts it back (0); any other
+/// node, or one with nothing in a simulation, is left alone.
+void ExcludeFromSimulation(CFWorldNode* node, int exclude) {
+  if (node->type != EFWORLDNODETYPE_SIMULATIONOBJECT) return;
+  CFWorldNodeSimulationObject* object = static_cast<CFWorldNodeSimulationObject*>(node);
+  if (object->object) object->ExcludeFromSimulation(exclude);
+}
+
 /// Shows and enables (or hides and disables) one node; a simulation object also leaves or rejoins its
 /// simulation.
 void ShowAndActivate(CFWorldNode* node, int activate) {
   node->EnableNode(activate);
   node->ShowNode(activate);
-  if (node->type == EFWORLDNODETYPE_SIMULATIONOBJECT) GameExcludeFromSimulation(node, !activate);
+  ExcludeFromSimulation(node, !activate);
 }
 
 /// The hold flags with each group held, let run or left as the current flags have it.
@@ -247,7 +255,7 @@ void SpawnNode(CFFunctionActionParms* parms) {
   if (block->spawnAtNode && fCurrentActionNode) node->TeleportToNode(fCurrentActionNode, true, false);
   node->ShowNode(1);
   node->EnableNode(1);
-  if (node->type == EFWORLDNODETYPE_SIMULATIONOBJECT) GameExcludeFromSimulation(node, 0);
+  ExcludeFromSimulation(node, 0);
 }
 
 void ShowAndActivateNode(CFFunctionActionParms* parms) {

@@ -34,6 +34,7 @@
 #include "qexp_HasMiniGameFinished.h"
 #include "qexp_HasPowerBeenGenerated.h"
 #include "qexp_HasWonMiniGame.h"
+#include "qexp_InFreeMode.h"
 #include "qexp_HudObjectiveCollected.h"
 #include "qexp_IsAnimating.h"
 #include "qexp_IsCharacterDefeated.h"
@@ -113,6 +114,9 @@ int AreCutsceneBarsOnScreen(CFFunctionActionParms*) {
   CGameMode_ResidentData* resident = g_globalData.m_pxResidentData;
   return resident && resident->m_xCutsceneBarFade.m_value > 0.0f;
 }
+
+/// A level played outside story mode: from the worlds' menu or the bonus items.
+int InFreeMode(CFFunctionActionParms*) { return !g_globalData.m_uFlags.boStoryMode; }
 
 int IsAnimating(CFFunctionActionParms* parms) {
   CFActorResource* actor = GameNodeActor(static_cast<CFIsAnimating*>(parms)->prop.Node());

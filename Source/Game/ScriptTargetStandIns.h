@@ -55,7 +55,3 @@ T* GameNodeOfClass(CFWorldNode* node, int classId = -1) {
 #define GAME_EFFECTFLAG_NEVERENDING 0x80000000u
 #define GAME_EFFECTFLAG_RESTART 0x02000000u
 
-/// Takes a node's body out of its simulation system (1) or puts it back (0) (the stand-in records it).
-inline void GameExcludeFromSimulation(CFWorldNode* node, int exclude) {
-  g_scriptCallLog.Add("CFWorldNode::ExcludeFromSimulation(%08X, %d)", ScriptLogNode(node), exclude);
-}

@@ -11,7 +11,6 @@
 #include "Game/SweptVolumeCollision.h"
 #include "LevelObjects/CFleeingCrowdManager.h"
 #include "Player/CPropMainCharacter.h"
-#include "Player/LaserSoundStandIns.h"
 #include "bKernel/crc.h"
 #include "bMaths/scalar.h"
 #include "feCore/CFActorResource.h"
@@ -222,11 +221,11 @@ void CMainCharacterStateMiniGame_WakeyShakey::EnableLaser(int boEnable) {
   if (boEnable) {
     float eye[4];
     NodePosition("pupil", eye);
-    MainCharacterPlayLaserSFX(m_pxCharacter, 1, eye);
+    if (m_pxCharacter) m_pxCharacter->PlayLaserSFX(1, eye);
     if (m_pxFxLazer) m_pxFxLazer->SwitchOn();
     m_boScorchWasOn = 0;
   } else {
-    MainCharacterPlayLaserSFX(m_pxCharacter, 0, nullptr);
+    if (m_pxCharacter) m_pxCharacter->PlayLaserSFX(0, nullptr);
     if (m_pxFxLazer) m_pxFxLazer->SwitchOff();
   }
 }

@@ -5,7 +5,6 @@
 #include <string.h>
 
 #include "Effects/Graphics.h"
-#include "Effects/ElectricHaloStandIns.h"
 #include "Effects/FxElectric.h"
 #include "Game/CGameMode_MiniGame.h"
 #include "Game/CGameProgress.h"
@@ -30,6 +29,7 @@
 #include "frRuntime/CFWorldNodeEffect.h"
 #include "frRuntime/CFWorldSector.h"
 #include "frRuntime/FunctionAction.h"
+#include "qexp_HaloEffect.h"
 #include "qexp_ScrapScrambleJunkHeader.h"
 #include "qexp_ScrapScrambleManager.h"
 
@@ -64,6 +64,20 @@ static const float SCRAP_PICKUP_GRAVITY = -500.0f, SCRAP_PICKUP_STOP_UNDER = 0.3
 static const float SCRAP_PICKUP_END_GRAVITY = -2000.0f, SCRAP_PICKUP_END_STOP_UNDER = 2.0f;
 static const int EUNLOCKABLE_MINIGAME_JUNK_EASY = 44;
 static const float kPi = 3.14159265f;
+
+/// A halo's main and second colours become the piece's (red, green and blue; each keeps its alpha). The
+/// colours live in the halo's entity class; a node of another class is left alone.
+static void SetHaloColours(CFWorldNode* halo, const TFColour& colour) {
+  CECHaloEffect* tuning = halo->entityClass ? dynamic_cast<CECHaloEffect*>(halo->entityClass) : nullptr;
+  if (!tuning) return;
+  const auto take = [&colour](TFColour& c) {
+    c.r = colour.r;
+    c.g = colour.g;
+    c.b = colour.b;
+  };
+  take(tuning->mainColour);
+  take(tuning->secondColour);
+}
 
 const char CScrapScrambleController::xJunkMeshNames[SCRAP_NOOF_MESHES][32] = {
     "worm_junk_good_ball",       "worm_junk_good_bear",          "worm_junk_good_chest",
@@ -371,7 +385,7 @@ void CScrapScrambleController::SetupJunkPiece(CPropScrapJunkPiece* piece, int ro
     }
     halo->Reset();
     if (m_pxEntityInfo)
-      HaloSetColours(halo, piece->m_eJunkType == EPSEJUNKPIECE_TYPE_GOOD ? m_pxEntityInfo->goodColour : m_pxEntityInfo->evilColour);
+      SetHaloColours(halo, piece->m_eJunkType == EPSEJUNKPIECE_TYPE_GOOD ? m_pxEntityInfo->goodColour : m_pxEntityInfo->evilColour);
     break;
   }
 }

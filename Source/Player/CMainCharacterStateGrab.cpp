@@ -4,7 +4,6 @@
 #include <string.h>
 
 #include "CPropMainCharacter.h"
-#include "LandscapeCollisionStandIns.h"
 #include "bActor/actorInstance.h"
 #include "bCollision/body.h"
 #include "bKernel/crc.h"
@@ -109,7 +108,7 @@ void CMainCharacterStateGrab::MovePlayerAfterFlip() {
 void CMainCharacterStateGrab::GainFocus() {
   CMainCharacterState::GainFocus();
   CPropMainCharacter* c = MainCharacter();
-  AllowCollisionWithLandscape(c, 0);
+  c->AllowCollisionWithLandscape(0);
   m_pxActor = c->actorResource ? dynamic_cast<CFAnimTreeActorResource*>(c->actorResource) : nullptr;
   _TBActorInstance* instance = c->actorResource ? c->actorResource->actorInstance : nullptr;
   m_pxPlayerOriginNode =
@@ -217,5 +216,5 @@ void CMainCharacterStateGrab::LoseFocus() {
   CMainCharacterState::LoseFocus();
   CPropMainCharacter* c = MainCharacter();
   if (_TBBody* body = c->Body()) bcBodySetFlags(body, GRAB_BODY_HOLD_FLAG, 0);
-  AllowCollisionWithLandscape(c, 1);
+  c->AllowCollisionWithLandscape(1);
 }

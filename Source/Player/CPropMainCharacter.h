@@ -4,14 +4,33 @@
 // shadow silhouette up for the level's game type at its last, and keeps its moves, flight, spline and
 // lap values in the level snapshot by the game type it is playing.
 #pragma once
+#include "CCharacterControlFlyingProfile.h"
+#include "CMainCharacterState.h"
+#include "CMainCharacterStateAttack.h"
+#include "CMainCharacterStateButtBounce.h"
+#include "CMainCharacterStateDeath.h"
+#include "CMainCharacterStateDrive.h"
+#include "CMainCharacterStateFly.h"
+#include "CMainCharacterStateGiantHit.h"
+#include "CMainCharacterStateGiantNimbrel.h"
+#include "CMainCharacterStateGrab.h"
+#include "CMainCharacterStateHit.h"
+#include "CMainCharacterStateJump.h"
+#include "CMainCharacterStateMove.h"
+#include "CMainCharacterStateOperate.h"
+#include "CMainCharacterStatePuff.h"
+#include "CMainCharacterStateShrinkRay.h"
+#include "CMainCharacterStateSprint.h"
+#include "CMainCharacterStateStall.h"
 #include "CMainCharacterStateStretchArms.h"
 #include "CMainCharacterStateSystem.h"
+#include "CMainCharacterStateTeleport.h"
+#include "CMainCharacterStateTrip.h"
 #include "CStretchArm.h"
 #include "Game/CHomerLinear.h"
 #include "Game/CGameMode_World.h"
 #include "Game/GameServiceStandIns.h"
 #include "Game/LevelManagerStandIns.h"
-#include "MainCharacterStateStandIns.h"
 #include "MiniGames/CMainCharacterStateMiniGame_Ownership.h"
 #include "MiniGames/CMainCharacterStateMiniGame_SneakySneaky.h"
 #include "MiniGames/CMainCharacterStateMiniGame_TrainStopers.h"
@@ -342,6 +361,9 @@ class CPropMainCharacter : public CPropCharacter {
                              CPropBase** o_pxOther);
   /// The contact callback in force: the character controller's when there is one, else the body's.
   TBBodyContactCallback GetContactCallback();
+  /// Lets the character's body collide with the landscape (1) or not (0): the landscape's groups are
+  /// cleared from or set in the excluded groups, and the collision node takes the groups at once.
+  void AllowCollisionWithLandscape(int i_boAllowCollision);
   /// The spin and shockwave sweep: an upright cylinder standing at the base, without motion, into the
   /// running level (at most 16 results and 8 a body, the character's own body ignored); each prop it
   /// reaches is hit with the type, pushed away from the base at the push length (turned by -pi/4 about

@@ -116,6 +116,17 @@ TBBodyContactCallback CPropMainCharacter::GetContactCallback() {
   return body ? body->contactCallback : nullptr;
 }
 
+// The collision groups the landscape's meshes belong to.
+static const int kLandscapeCollisionGroups = 0x130000;
+
+void CPropMainCharacter::AllowCollisionWithLandscape(int i_boAllowCollision) {
+  if (i_boAllowCollision)
+    excludedCollisionGroups &= ~kLandscapeCollisionGroups;
+  else
+    excludedCollisionGroups |= kLandscapeCollisionGroups;
+  UpdateCollisionNodeGroups();
+}
+
 // The sweeps of the spins and the shockwave: what they may reach, and how many results they keep.
 static const unsigned int kSweepMaxResults = 16, kSweepMaxPerBody = 8;
 static const unsigned int kSweepExcludeMask = 0xFFB90000u, kSweepExcludeGroups = 0xFFB90000u;

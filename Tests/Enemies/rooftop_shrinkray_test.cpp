@@ -3,6 +3,8 @@
 // without a shot, the wreck that follows a shot, the "IsOnShrinkRay" condition and the ray's record.
 #include "Enemies/CPropRoofTopShrinkRay.h"
 #include "Game/CQFController.h"
+#include "bKernel/crc.h"
+#include "feCore/CFSystem.h"
 #include "frRuntime/CFWorldNodeController.h"
 #include "qexp_StartRoofTopBossThrowAttack.h"
 #include "rooftop_support.h"
@@ -67,6 +69,20 @@ class RoofTopShrinkRay : public RoofTopTest {
     player->m_xStateSystem.CheckForStateChange();
   }
   bool InShrinkRay() const { return player->m_xStateSystem.m_currentState == &player->m_xStates.xShrinkRay; }
+  /// The player mounted on a raised ray (no targets) by the charge button: its ShrinkRay state.
+  CMainCharacterStateShrinkRay* Mounted() {
+    Ray* r = MakeRay(MakeBoss(), nullptr, nullptr);
+    Place(player, 0.0f, 0.0f, 50.0f);
+    Press(ROOF_TOP_SHRINK_RAY_CHARGE_CHANNEL, 1);
+    Frame(r);
+    return InShrinkRay() ? &player->m_xStates.xShrinkRay : nullptr;
+  }
+  /// One frame of the mounted state with the charge button held or not: its input, then its update.
+  void StateFrame(CMainCharacterStateShrinkRay& state, int held) {
+    Press(ROOF_TOP_SHRINK_RAY_CHARGE_CHANNEL, held);
+    state.Input();
+    state.Update();
+  }
 
   enum { kChannels = 13 };
   CQFController* pad = nullptr;
@@ -167,6 +183,52 @@ TEST_F(RoofTopShrinkRay, LeavingWithoutAShotSendsTheRayDownOnTheNextUpdate) {
   EXPECT_EQ(r->m_eState, ESATELLITESTATE_LOWER);
   EXPECT_EQ(r->LastAnim(), C("godown"));
   EXPECT_EQ(boss->m_nTimesAttackedByLaser, 0);
+}
+
+TEST_F(RoofTopShrinkRay, HammeringTheChargeButtonFiresTheRayAndLeavingPutsThePlayerBackWhereItMounted) {
+  CMainCharacterStateShrinkRay* mounted = Mounted();
+  ASSERT_NE(mounted, nullptr);
+  CMainCharacterStateShrinkRay& state = *mounted;
+  EXPECT_EQ(state.m_nChargeStringCRC, bkStringCRC("SHRINKRAY_BASH_TO_CHARGE", 0));
+  EXPECT_FLOAT_EQ(player->m_fInvulnerable, 60.0f) << "mounted, it cannot be hurt";
+  EXPECT_EQ(player->m_eMoveState, EPROPCHARACTERMOVESTATE_STANDING);
+  CFSystem::deltaTSeconds = 0.1f;
+  auto frame = [&](int held) { StateFrame(state, held); };
+  frame(0);  // the press that mounted is over
+  EXPECT_FLOAT_EQ(state.m_fValueTotal, 0.0f) << "mounting does not charge";
+  // Quick presses, every other frame: each adds a full step less the time since the last (the first, since
+  // mounting).
+  const float totals[] = {0.9f, 1.7f, 2.5f, 3.3f, 4.1f, 4.9f, 5.7f, 6.5f, 7.3f};
+  for (float total : totals) {
+    frame(1);
+    frame(0);
+    EXPECT_NEAR(state.m_fValueTotal, total, 1e-5f);
+    EXPECT_NEAR(state.m_fChargedFactor, total / 8.0f, 1e-6f);
+    EXPECT_EQ(state.m_boFireLaserNow, 0);
+  }
+  frame(1);  // 8.1: over the top
+  EXPECT_EQ(state.m_boFireLaserNow, 1);
+  EXPECT_FLOAT_EQ(state.m_fValueTotal, 8.0f) << "held at a full charge";
+  EXPECT_FLOAT_EQ(state.m_fChargedFactor, 1.0f);
+  // Leaving: the character is back where it mounted (raised), free to collide again.
+  player->m_xStateSystem.ChangeToState(&player->m_xStates.xMove);
+  player->m_xStateSystem.CheckForStateChange();
+  EXPECT_FALSE(InShrinkRay());
+  EXPECT_FLOAT_EQ(player->transform->position[1], 50.0f);
+  EXPECT_FLOAT_EQ(player->transform->position[2], 50.0f);
+  EXPECT_FLOAT_EQ(player->m_fInvulnerable, 0.01f);
+  EXPECT_EQ(player->collisionGroups, 0x00080000);
+  EXPECT_EQ(player->excludedCollisionGroups, 0x00080000);
+}
+
+TEST_F(RoofTopShrinkRay, PressingOnceASecondAddsNothingAfterTheFirstPress) {
+  CMainCharacterStateShrinkRay* state = Mounted();
+  ASSERT_NE(state, nullptr);
+  CFSystem::deltaTSeconds = 0.5f;
+  for (int press = 0; press < 20; ++press)
+    for (int held : {0, 1}) StateFrame(*state, held);
+  EXPECT_FLOAT_EQ(state->m_fValueTotal, 0.5f) << "half a second after mounting, then nothing";
+  EXPECT_EQ(state->m_boFireLaserNow, 0);
 }
 
 TEST_F(RoofTopShrinkRay, IsOnShrinkRayAnswersForTheCharactersOwnState) {

@@ -10,6 +10,8 @@
 #include "LevelObjects/CPropProjectile.h"
 #include "LevelObjects/CProjectileManager.h"
 #include "FrontEnd/COverlayVariableInfo.h"
+#include "bCollision/body.h"
+#include "bCollision/collGeometry.h"
 #include "bKernel/crc.h"
 #include "bKernel/debug.h"
 #include "bMaths/quat.h"
@@ -28,6 +30,24 @@ namespace {
 using namespace gametest;
 using qftools::WsActionEntry;
 using worldtest::TestNode;
+
+/// A prop with a body of its own (in no simulation), whose leaving and rejoining its simulation is noted.
+class NotingSimObject : public CPropBase {
+ public:
+  NotingSimObject() {
+    _TBCollisionSphere sphere;
+    memset(&sphere, 0, sizeof sphere);
+    sphere.position[3] = 1.0f;
+    sphere.radius = 1.0f;
+    _TBCollisionGeometry* g = bcCollisionGeometryCreate(nullptr, EBBODY_SPHERE, &sphere, 0.0f, nullptr, BGEOMFLAG_COPYDATA);
+    const float at[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    simObjectType = EFSIMOBJECT_BODY;
+    body = bcBodyCreate(nullptr, g, nullptr, at, nullptr, BBODYFLAG_OWNSGEOMETRY, 0, nullptr);
+  }
+  void ExcludeFromSimulation(int exclude) override {
+    g_scriptCallLog.Add("CFWorldNode::ExcludeFromSimulation(%08X, %d)", ScriptLogNode(this), exclude);
+  }
+};
 
 struct ActionRow {
   ActionRow(const char* w, const WsActionEntry& e, std::vector<std::string> c, std::function<void()> k = nullptr,
@@ -56,6 +76,7 @@ class GameActions : public ScriptTest {
     grunt->m_fHealth = 10.0f;
     crate = Add(new ("File", 0, 0x1001) CPropBase(), "crate");
     Place(crate, 1, 2, 3);
+    simCrate = Add(new ("File", 0, 0x1001) NotingSimObject(), "simcrate");
     lamp = AddBare(new ("File", 0, 0x1001) TestNode(), "lamp");
     cutscene = AddBare(new ("File", 0, 0x1001) CCutsceneCameraNode(), "cutscene");
     actor = AddBare(new ("File", 0, 0x1001) CRefPointCutsceneActor(), "actor");
@@ -67,7 +88,7 @@ class GameActions : public ScriptTest {
     group->maxGroupItems = 3;
     group->lastUsedItem = 2;
     group->firstFreeItem = 3;
-    groupMembers[0] = crate;
+    groupMembers[0] = simCrate;
     groupMembers[2] = lamp;
     // The game-information overlay, registered, its message shown with the tutorial texts on.
     info = AddInfoOverlay(options);
@@ -97,6 +118,7 @@ class GameActions : public ScriptTest {
   CPropTetheredEnemy* tethered = nullptr;
   CPropCharacter* grunt = nullptr;
   CPropBase* crate = nullptr;
+  NotingSimObject* simCrate = nullptr;
   TestNode* lamp = nullptr;
   CCutsceneCameraNode* cutscene = nullptr;
   CRefPointCutsceneActor* actor = nullptr;
@@ -278,20 +300,24 @@ TEST_F(GameActions, EachActionCallsItsOperationsInOrderWithItsValues) {
          EXPECT_EQ(mover->m_boUnLockUpdate, 0) << "the movement update it asked for ran and used it";
          EXPECT_EQ(mover->m_fRewindDelay, 0.0f);
        }},
-      {"hide a simulation object", E("ShowAndActivateNode").Set("targetNode", {Nd("crate")}).Set("activate", {0}),
-       {F("CFWorldNode::ExcludeFromSimulation(%08X, 1)", N("crate"))}, [&] {
-         EXPECT_EQ(crate->nodeFlags.visible, 0u);
-         EXPECT_EQ(crate->nodeFlags.enabled, 0u);
+      {"hide a simulation object", E("ShowAndActivateNode").Set("targetNode", {Nd("simcrate")}).Set("activate", {0}),
+       {F("CFWorldNode::ExcludeFromSimulation(%08X, 1)", N("simcrate"))}, [&] {
+         EXPECT_EQ(simCrate->nodeFlags.visible, 0u);
+         EXPECT_EQ(simCrate->nodeFlags.enabled, 0u);
        }},
+      {"hide one with nothing in a simulation", E("ShowAndActivateNode").Set("targetNode", {Nd("crate")}).Set("activate", {0}),
+       {}, [&] { EXPECT_EQ(crate->nodeFlags.visible, 0u); }},
       {"a group, its empty slot skipped", E("ShowAndActivateGroup").Set("group", {Nd("group")}).Set("activate", {1}),
-       {F("CFWorldNode::ExcludeFromSimulation(%08X, 0)", N("crate"))}, [&] {
-         EXPECT_EQ(crate->nodeFlags.visible, 1u);
+       {F("CFWorldNode::ExcludeFromSimulation(%08X, 0)", N("simcrate"))}, [&] {
+         EXPECT_EQ(simCrate->nodeFlags.visible, 1u);
          EXPECT_EQ(lamp->nodeFlags.visible, 1u);
          EXPECT_EQ(lamp->nodeFlags.enabled, 1u);
        }},
-      {"spawned at the running node", E("SpawnNode").Set("spawnedNode", {Nd("crate")}).Set("spawnAtNode", {1}),
-       {F("CFWorldNode::ExcludeFromSimulation(%08X, 0)", N("crate"))},
-       [&] { EXPECT_EQ(crate->nextTransform->position[0], 7.0f) << "teleported to the lamp"; }, lamp},
+      {"spawned at the running node", E("SpawnNode").Set("spawnedNode", {Nd("simcrate")}).Set("spawnAtNode", {1}),
+       {F("CFWorldNode::ExcludeFromSimulation(%08X, 0)", N("simcrate"))},
+       [&] { EXPECT_EQ(simCrate->nextTransform->position[0], 7.0f) << "teleported to the lamp"; }, lamp},
+      {"spawned, nothing in a simulation", E("SpawnNode").Set("spawnedNode", {Nd("crate")}), {},
+       [&] { EXPECT_EQ(crate->nodeFlags.visible, 1u); }},
   };
   Place(lamp, 7, 8, 9);
   PlayEventAt(0, 0, 0, 0, 0, 0);

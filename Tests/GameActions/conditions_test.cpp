@@ -81,6 +81,8 @@ TEST_F(GameConditions, EachConditionReadsItsState) {
       {"another camera's", E("IsCutsceneActive").Set("cutsceneCamera", {Nd("grunt")}), nullptr, 0},
       {"bars off", E("AreCutsceneBarsOnScreen"), [&] { resident->m_xCutsceneBarFade.m_value = 0.0f; }, 0},
       {"bars on", E("AreCutsceneBarsOnScreen"), [&] { resident->m_xCutsceneBarFade.m_value = 0.1f; }, 1},
+      {"story mode", E("InFreeMode"), [&] { g_globalData.m_uFlags.boStoryMode = 1; }, 0},
+      {"free mode", E("InFreeMode"), [&] { g_globalData.m_uFlags.boStoryMode = 0; }, 1},
       {"no actor", E("IsAnimating").Set("prop", {Nd("grunt")}), nullptr, 0},
       {"an actor at rest", E("IsAnimating").Set("prop", {Nd("grunt")}), [&] { grunt->actorResource = &actor; }, 0},
       {"an actor playing", E("IsAnimating").Set("prop", {Nd("grunt")}), [&] { grunt->actorResource = &playing; }, 1},

@@ -3,6 +3,7 @@
 // rail, lifting, the bonus Zs thrown from the pickup manager's pool and lifted by the crane, and the
 // results.
 #include <gtest/gtest.h>
+#include <initializer_list>
 
 #include <math.h>
 #include <stdio.h>
@@ -20,6 +21,7 @@
 #include "frRuntime/CFWorldNodeController.h"
 #include "frRuntime/CFWorldNodeEffect.h"
 #include "minigame_world_support.h"
+#include "qexp_HaloEffect.h"
 #include "qexp_ScrapScrambleJunkHeader.h"
 #include "qexp_ScrapScrambleManager.h"
 #include "qexp_SpritePickup.h"
@@ -212,6 +214,38 @@ TEST_F(Scrap, AMissingMeshFallsBackToTheTypesFirst) {
     delete actor;
   }
   EXPECT_EQ(ctl->m_un32MeshCRC[25], bkStringCRC("worm_junk_neutral_toaster", 0));
+}
+
+TEST_F(Scrap, AGoodOrBadPieceTakesAFreeHaloInItsColoursAndANeutralOneNone) {
+  Build({{0, 0}, {1, 0}, {2, 0}});
+  info->goodColour = TFColour{10, 20, 30, 40};
+  info->evilColour = TFColour{50, 60, 70, 80};
+  CIECHaloEffect* tunings[3];
+  for (int i = 0; i < 3; ++i) {
+    CFWorldNodeEffect* halo = Keep(new ("File", 0, 0x1001) CFWorldNodeEffect());
+    halo->entityClass = tunings[i] = new ("File", 0, 0x1001) CIECHaloEffect();
+    tunings[i]->mainColour.a = 200;
+    tunings[i]->secondColour.a = 201;
+    halo->InitNode();
+    halo->nodeFlags.visible = 0;
+    ctl->m_pxHaloEffect[i] = halo;
+  }
+  for (int i = 0; i < 3; ++i) ctl->DropJunkPiece();
+  const struct {
+    int r, g, b;
+  } expected[3] = {{10, 20, 30}, {50, 60, 70}, {127, 127, 127}};
+  for (int i = 0; i < 3; ++i) {
+    for (const TFColour* c : {&tunings[i]->mainColour, &tunings[i]->secondColour}) {
+      EXPECT_EQ(c->r, expected[i].r) << i;
+      EXPECT_EQ(c->g, expected[i].g) << i;
+      EXPECT_EQ(c->b, expected[i].b) << i;
+    }
+    EXPECT_EQ(tunings[i]->mainColour.a, 200) << "alpha kept";
+    EXPECT_EQ(tunings[i]->secondColour.a, 201) << "alpha kept";
+  }
+  EXPECT_EQ(pieces[0]->m_pxAttachedHaloEffect, ctl->m_pxHaloEffect[0]);
+  EXPECT_EQ(pieces[1]->m_pxAttachedHaloEffect, ctl->m_pxHaloEffect[1]) << "the first halo is taken";
+  EXPECT_FALSE(ctl->m_pxHaloEffect[2]->nodeFlags.visible) << "a neutral piece takes no halo";
 }
 
 TEST_F(Scrap, BucketsCountTheRightPiecesAndFlagTheWrongOnes) {

@@ -4,9 +4,11 @@
 
 #include <vector>
 
+#include "Game/CGlobalData.h"
 #include "Game/COverlaySubtitleScrolling.h"
 #include "feCore/CFSystem.h"
 #include "overlay_support.h"
+#include "qexp_OverlayPagingText.h"
 
 namespace overlaytest {
 namespace {
@@ -109,6 +111,24 @@ TEST_F(SubtitleScrolling, AGivenTotalTimeIsSharedAmongTheLines) {
   EXPECT_EQ(subtitle->m_nTimePerLine, 2.0f);
   EXPECT_EQ(subtitle->m_nMaxLines, 5);
   EXPECT_EQ(subtitle->m_nLineTimer, 4.0f - 0.5f);
+}
+
+TEST_F(SubtitleScrolling, ThePagingTextClassGivesTheLinesShownAndTheTimePerLine) {
+  CIECOverlayPagingText* paging = new ("File", 0, 0x1001) CIECOverlayPagingText();
+  paging->timePerLine = 3.0f;
+  paging->linesToShow = 3;
+  subtitle->entityClass = paging;  // the node releases it
+  subtitle->Init(0.0f, 0);
+  EXPECT_EQ(subtitle->m_nLinesToShow, 3);
+  EXPECT_EQ(subtitle->m_nTimePerLine, 3.0f);
+  Layout();
+  EXPECT_EQ(subtitle->m_nLineTimer, 9.0f - 0.5f) << "three lines of three seconds";
+  // Following the spoken subtitle (outside a cutscene), its total time is shared among the lines.
+  paging->subtitleText = 1;
+  g_globalData.m_nSubtitleTotalTime = 10.0f;
+  subtitle->Init(4.0f, 0);
+  EXPECT_EQ(subtitle->m_nTotalTime, 10.0f) << "the subtitle's time, not the one given";
+  g_globalData.m_nSubtitleTotalTime = 0.0f;
 }
 
 }  // namespace overlaytest

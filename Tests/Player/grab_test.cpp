@@ -77,7 +77,7 @@ TEST_F(Grab, AGrabOnlyLedgeHangsOneHandedAndNeverShimmies) {
   EXPECT_FALSE(anims()->m_boaOverlayActive[EPSEOVERLAY_ANIM_ID_LEDGE_GRAB_HANG_2_HAND]);
   EXPECT_EQ(grab().m_eState, CMainCharacterStateGrab::ESTATE_HANGING);
   EXPECT_TRUE(body()->flags & GRAB_BODY_HOLD_FLAG);
-  EXPECT_EQ(Count("CPropMainCharacter::AllowCollisionWithLandscape(0)"), 1);
+  EXPECT_EQ(c->excludedCollisionGroups & 0x130000, 0x130000) << "the landscape's groups excluded while hanging";
   EXPECT_FLOAT_EQ(c->transform->position[1], kLedgeTop) << "at the edge";
   EXPECT_FLOAT_EQ(c->transform->position[2], kLedgeFace);
   for (float stick : {1.0f, -1.0f}) {
@@ -167,7 +167,7 @@ TEST_F(Grab, APullUpMayStartInTheFirstHangingFrameAndEndsInMove) {
   EXPECT_EQ(Current(), &c->m_xStates.xMove);
   EXPECT_EQ(grab().m_eState, CMainCharacterStateGrab::ESTATE_NONE);
   EXPECT_FALSE(body()->flags & GRAB_BODY_HOLD_FLAG);
-  EXPECT_EQ(Count("CPropMainCharacter::AllowCollisionWithLandscape(1)"), 1);
+  EXPECT_EQ(c->excludedCollisionGroups & 0x130000, 0) << "the landscape collides again";
 }
 
 TEST_F(Grab, FallingPastTheLedgeTheJumpCatchesItButNotWhileRising) {
