@@ -72,7 +72,7 @@ void Vertex(_TBPrimVertex& v, const float* p, float u, float vv) {
 }  // namespace
 
 CChainEffect::CChainEffect()
-    : TGameNodeStandIn<CFWorldNodeEffect>("CChainEffect", kGameFamilyEffect, EFWORLDNODESUBTYPE_FIRST),
+    : TGameNode<CFWorldNodeEffect>("CChainEffect", kGameFamilyEffect, EFWORLDNODESUBTYPE_FIRST),
       m_axPoints(nullptr),
       m_boImAtTheEndOfMyTether(0),
       m_nEndOfTetherCount(0),

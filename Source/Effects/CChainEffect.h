@@ -6,7 +6,7 @@
 // pass as camera-facing link quads, one camera-facing ribbon (rope) or a strip hanging from an up
 // vector (flag).
 #pragma once
-#include "Game/GameNodeStandIns.h"
+#include "Game/GameNode.h"
 #include "bDisplay/renderState.h"
 #include "frRuntime/CFWorldNodeEffect.h"
 
@@ -18,7 +18,7 @@ struct CChainEffectPoint {
   int m_boActive;               // still moves; cleared when a broken chain's point lands
 };
 
-class CChainEffect : public TGameNodeStandIn<CFWorldNodeEffect> {
+class CChainEffect : public TGameNode<CFWorldNodeEffect> {
  public:
   CChainEffect();
   ~CChainEffect() override;

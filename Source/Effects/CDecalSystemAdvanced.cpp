@@ -22,7 +22,7 @@ static const int DECAL_SYSTEM_FOREGROUND_PRIORITY = 60;
 static const float DECAL_TWO_PI = 6.2831855f;
 
 CDecalSystemAdvanced::CDecalSystemAdvanced()
-    : TGameNodeStandIn<CFWorldNodeRefPoint>("CDecalSystemAdvanced", kGameFamilyRefPoint),
+    : TGameNode<CFWorldNodeRefPoint>("CDecalSystemAdvanced", kGameFamilyRefPoint),
       m_aDecalArray(nullptr),
       m_nNumDecals(-1),
       m_uvStep(1.0f),

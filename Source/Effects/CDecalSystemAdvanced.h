@@ -3,7 +3,7 @@
 // clamping or running back and forth), drawn in one of four blend styles. Sprite particles that land
 // leave their marks here, and characters their footprints.
 #pragma once
-#include "Game/GameNodeStandIns.h"
+#include "Game/GameNode.h"
 #include "bMaths/mathsTypes.h"
 #include "frRuntime/CFWorldNodeSimpleKinds.h"
 
@@ -28,7 +28,7 @@ struct CAdvancedDecal {
   unsigned char nRotateVar;  // for derived systems
 };
 
-class CDecalSystemAdvanced : public TGameNodeStandIn<CFWorldNodeRefPoint> {
+class CDecalSystemAdvanced : public TGameNode<CFWorldNodeRefPoint> {
  public:
   CDecalSystemAdvanced();
   ~CDecalSystemAdvanced() override;

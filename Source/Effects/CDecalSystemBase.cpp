@@ -17,7 +17,7 @@
 // A square's stitched run: a copy of its first corner, the four corners, a copy of its last corner.
 static const int DECAL_SQUARE_RUN = 6;
 
-CDecalSystemBase::CDecalSystemBase() : TGameNodeStandIn<CFWorldNodeDecalSystem>("CDecalSystemBase", kGameFamilyDecalSystem) {}
+CDecalSystemBase::CDecalSystemBase() : TGameNode<CFWorldNodeDecalSystem>("CDecalSystemBase", kGameFamilyDecalSystem) {}
 
 CDecalSystemBase::~CDecalSystemBase() {}
 

@@ -3,10 +3,10 @@
 // pickups), a rule for decals that a caller renews every frame, and the world's ambient light on the
 // decals when they are lit. A level's shadow decal system is one of these.
 #pragma once
-#include "Game/GameNodeStandIns.h"
+#include "Game/GameNode.h"
 #include "frRuntime/CFWorldNodeDecalSystem.h"
 
-class CDecalSystemBase : public TGameNodeStandIn<CFWorldNodeDecalSystem> {
+class CDecalSystemBase : public TGameNode<CFWorldNodeDecalSystem> {
  public:
   CDecalSystemBase();
   ~CDecalSystemBase() override;

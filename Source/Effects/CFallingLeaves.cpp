@@ -85,7 +85,7 @@ size_t ScratchNeed(int n) {
 }  // namespace
 
 CFallingLeaves::CFallingLeaves()
-    : TGameNodeStandIn<CFWorldNodeEffect>("CFallingLeaves", kGameFamilyEffect, EFWORLDNODESUBTYPE_FIRST),
+    : TGameNode<CFWorldNodeEffect>("CFallingLeaves", kGameFamilyEffect, EFWORLDNODESUBTYPE_FIRST),
       m_fSize(0.0f),
       m_anLeafColBase{},
       m_anLeafColRand{},

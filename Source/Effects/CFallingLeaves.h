@@ -10,14 +10,14 @@
 // destroys the pile and bursts its leaves into the air.
 #pragma once
 #include "CLeafManager.h"
-#include "Game/GameNodeStandIns.h"
+#include "Game/GameNode.h"
 #include "Game/Util_CBox.h"
 #include "bDisplay/primitive.h"
 #include "bMaths/mathsTypes.h"
 #include "frRuntime/CFWorldNodeEffect.h"
 #include "qexp_FallingLeavesEffect.h"
 
-class CFallingLeaves : public TGameNodeStandIn<CFWorldNodeEffect> {
+class CFallingLeaves : public TGameNode<CFWorldNodeEffect> {
  public:
   /// One leaf; velocities are in local units per sixtieth of a second.
   struct Leaf {

@@ -82,7 +82,7 @@ unsigned char Byte(int v) { return (unsigned char)(v < 0 ? 0 : v > 255 ? 255 : v
 }  // namespace
 
 CFireEffect::CFireEffect()
-    : TGameNodeStandIn<CFWorldNodeEffect>("CFireEffect", kGameFamilyEffect, EFWORLDNODESUBTYPE_FIRST),
+    : TGameNode<CFWorldNodeEffect>("CFireEffect", kGameFamilyEffect, EFWORLDNODESUBTYPE_FIRST),
       m_fSizeOnScreen(0.0f),
       m_boFirstUpdate(0),
       m_boDoPose(0),

@@ -5,7 +5,7 @@
 // when started and dies down when switched off; a backdrop fire stays at a fixed bearing and distance
 // from the camera.
 #pragma once
-#include "Game/GameNodeStandIns.h"
+#include "Game/GameNode.h"
 #include "bDisplay/renderState.h"
 #include "bMaths/mathsTypes.h"
 #include "frRuntime/CFWorldNodeEffect.h"
@@ -14,7 +14,7 @@ class CECFireEffect;
 class CFWorldNodeParticleSystem;
 class CLoopArray;
 
-class CFireEffect : public TGameNodeStandIn<CFWorldNodeEffect> {
+class CFireEffect : public TGameNode<CFWorldNodeEffect> {
  public:
   /// One section of the strip.
   struct TSection {

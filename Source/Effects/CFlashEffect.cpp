@@ -97,7 +97,7 @@ void CFlashEffectParticle::Update(int i_nFrames, int i_boShuttingDown) {
 
 // --- The node -----------------------------------------------------------------------------------------
 
-CFlashEffect::CFlashEffect() : TGameNodeStandIn<CFWorldNodeEffect>("CFlashEffect", kGameFamilyEffect, EFWORLDNODESUBTYPE_FIRST) {
+CFlashEffect::CFlashEffect() : TGameNode<CFWorldNodeEffect>("CFlashEffect", kGameFamilyEffect, EFWORLDNODESUBTYPE_FIRST) {
   SetPollingFlags(FWORLDPOLLFLAG_RENDERFOREGROUND, FWORLDPOLLFLAG_RENDERFOREGROUND | FWORLDPOLLFLAG_TESTVISIBILITY);
   SetFlag(FEFFECTFLAG_DOSHUTDOWNPHASE, 1);
   bdInitRenderStateBlock(&ms_xRenderStateBlock);

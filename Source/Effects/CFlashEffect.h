@@ -3,7 +3,7 @@
 // an animated texture frame and an optional restart: muzzle flashes, sparkles and glints with a
 // designed size curve.
 #pragma once
-#include "Game/GameNodeStandIns.h"
+#include "Game/GameNode.h"
 #include "bDisplay/renderState.h"
 #include "frRuntime/CFWorldNodeEffect.h"
 
@@ -31,7 +31,7 @@ struct CFlashEffectParticle {
   void SkipEmptyBehaviours();
 };
 
-class CFlashEffect : public TGameNodeStandIn<CFWorldNodeEffect> {
+class CFlashEffect : public TGameNode<CFWorldNodeEffect> {
  public:
   CFlashEffect();
   ~CFlashEffect() override;

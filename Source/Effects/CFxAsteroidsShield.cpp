@@ -46,7 +46,7 @@ static const unsigned int ASTEROIDS_SHIELD_WRITE_COLOUR = 14;
 TBRenderStateBlock CFxAsteroidsShield::ms_xRenderStateBlock;
 
 CFxAsteroidsShield::CFxAsteroidsShield()
-    : TGameNodeStandIn<CFWorldNodeParticleSystem>("CFxAsteroidsShield", kGameFamilyEffect),
+    : TGameNode<CFWorldNodeParticleSystem>("CFxAsteroidsShield", kGameFamilyEffect),
       m_pxActorResource(nullptr),
       m_fWobbleTime(0.0f),
       m_fBaseScale(0.0f),

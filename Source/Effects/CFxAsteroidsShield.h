@@ -2,7 +2,7 @@
 // when struck and shows the strike flashes (its own particles, released where a strike landed) and a
 // regular pulse effect only on its own surface, through the frame buffer's alpha channel.
 #pragma once
-#include "Game/GameNodeStandIns.h"
+#include "Game/GameNode.h"
 #include "bDisplay/renderState.h"
 #include "frRuntime/CFWorldNodeParticleSystem.h"
 
@@ -12,7 +12,7 @@ class CECAsteroidsShieldEffect;
 /// Strike positions that wait to be shown, at most.
 #define ASTEROIDS_SHIELD_MAX_HITS 10
 
-class CFxAsteroidsShield : public TGameNodeStandIn<CFWorldNodeParticleSystem> {
+class CFxAsteroidsShield : public TGameNode<CFWorldNodeParticleSystem> {
  public:
   CFxAsteroidsShield();
   ~CFxAsteroidsShield() override;

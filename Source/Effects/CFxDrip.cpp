@@ -34,7 +34,7 @@ static const float DRIP_BOX_AREA_UNIT = 1e6f;
 TBRenderStateBlock CFxDrip::ms_xRenderStateBlock;
 
 CFxDrip::CFxDrip()
-    : TGameNodeStandIn<CFWorldNodeEffect>("CFxDrip", kGameFamilyEffect, EFWORLDNODESUBTYPE_FIRST),
+    : TGameNode<CFWorldNodeEffect>("CFxDrip", kGameFamilyEffect, EFWORLDNODESUBTYPE_FIRST),
       m_pxSplashEffect(nullptr),
       m_axParticles(nullptr),
       m_nNumParticles(0) {

@@ -4,7 +4,7 @@
 // fixed number of drops from its place, each trigger box drops at random places on its top face, their
 // number set per box or by the box's area.
 #pragma once
-#include "Game/GameNodeStandIns.h"
+#include "Game/GameNode.h"
 #include "bDisplay/renderState.h"
 #include "bMaths/mathsTypes.h"
 #include "frRuntime/CFWorldNodeEffect.h"
@@ -22,7 +22,7 @@ struct CFxDripParticle {
   float m_fSpawnDelay;          // seconds left before it forms again
 };
 
-class CFxDrip : public TGameNodeStandIn<CFWorldNodeEffect> {
+class CFxDrip : public TGameNode<CFWorldNodeEffect> {
  public:
   CFxDrip();
   ~CFxDrip() override;

@@ -70,7 +70,7 @@ float s_afInvLengths[GLOOP_MAX_SECTIONS];
 }  // namespace
 
 CFxGloopStream::CFxGloopStream()
-    : TGameNodeStandIn<CFWorldNodeEffect>("CFxGloopStream", kGameFamilyEffect, EFWORLDNODESUBTYPE_FIRST),
+    : TGameNode<CFWorldNodeEffect>("CFxGloopStream", kGameFamilyEffect, EFWORLDNODESUBTYPE_FIRST),
       m_fXZSpeed(0.0f),
       m_nNumSectionsApprox(0),
       m_nNumSections(0),

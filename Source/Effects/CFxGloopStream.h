@@ -4,14 +4,14 @@
 // point and lays decals there; it can set the animation speed of the prop it hangs from, and knocks
 // the player back while he stands inside the jet's box.
 #pragma once
-#include "Game/GameNodeStandIns.h"
+#include "Game/GameNode.h"
 #include "bDisplay/renderState.h"
 #include "bMaths/mathsTypes.h"
 #include "frRuntime/CFWorldNodeEffect.h"
 
 class CECGloopStreamEffect;
 
-class CFxGloopStream : public TGameNodeStandIn<CFWorldNodeEffect> {
+class CFxGloopStream : public TGameNode<CFWorldNodeEffect> {
  public:
   CFxGloopStream();
   ~CFxGloopStream() override;

@@ -31,7 +31,7 @@ static const unsigned int LIGHT_SHAFT_ALPHA_BLEND_ADDITIVE = 1;
 TBRenderStateBlock CFxLightShaft::ms_xRenderStateBlock;
 
 CFxLightShaft::CFxLightShaft()
-    : TGameNodeStandIn<CFWorldNodeEffect>("CFxLightShaft", kGameFamilyEffect, EFWORLDNODESUBTYPE_FIRST),
+    : TGameNode<CFWorldNodeEffect>("CFxLightShaft", kGameFamilyEffect, EFWORLDNODESUBTYPE_FIRST),
       m_pxActorResource{nullptr, nullptr},
       m_pxTargetNode(nullptr),
       m_pxCurrentNode(nullptr) {

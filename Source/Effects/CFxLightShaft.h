@@ -3,14 +3,14 @@
 // fades with the player's distance, and fades out and finishes when its node goes or is destroyed.
 // Turrets, the character selection and the "Move Light Shaft" action move it.
 #pragma once
-#include "Game/GameNodeStandIns.h"
+#include "Game/GameNode.h"
 #include "bDisplay/renderState.h"
 #include "frRuntime/CFWorldNodeEffect.h"
 
 class CFActorResource;
 class CECLightShaftEffect;
 
-class CFxLightShaft : public TGameNodeStandIn<CFWorldNodeEffect> {
+class CFxLightShaft : public TGameNode<CFWorldNodeEffect> {
  public:
   CFxLightShaft();
   ~CFxLightShaft() override;

@@ -48,7 +48,7 @@ float* SampleStore() {
 }  // namespace
 
 CFxPlume::CFxPlume()
-    : TGameNodeStandIn<CFWorldNodeEffect>("CFxPlume", kGameFamilyEffect, EFWORLDNODESUBTYPE_FIRST),
+    : TGameNode<CFWorldNodeEffect>("CFxPlume", kGameFamilyEffect, EFWORLDNODESUBTYPE_FIRST),
       m_nNumPoints(0),
       m_axPoints(nullptr),
       m_nYoungestIndex(-1),

@@ -4,7 +4,7 @@
 // they are born below the foot, rise with a little random drift and are dropped once past the top.
 // Switched off, the column collapses from the top down over its shut-down time and then finishes.
 #pragma once
-#include "Game/GameNodeStandIns.h"
+#include "Game/GameNode.h"
 #include "bDisplay/primitive.h"
 #include "bDisplay/renderState.h"
 #include "feCore/fColour.h"
@@ -26,7 +26,7 @@ struct CFxPlumePoint {
   int m_boFirst;  // the first point of a fresh column
 };
 
-class CFxPlume : public TGameNodeStandIn<CFWorldNodeEffect> {
+class CFxPlume : public TGameNode<CFWorldNodeEffect> {
  public:
   CFxPlume();
   ~CFxPlume() override;

@@ -35,7 +35,7 @@ void ScaleTo(float* d, const float* v, float len) {
 }  // namespace
 
 CFxScorch::CFxScorch()
-    : TGameNodeStandIn<CFWorldNodeEffect>("CFxScorch", kGameFamilyEffect, EFWORLDNODESUBTYPE_FIRST),
+    : TGameNode<CFWorldNodeEffect>("CFxScorch", kGameFamilyEffect, EFWORLDNODESUBTYPE_FIRST),
       m_numPoints(0),
       m_maxNumPoints(SCORCH_MAX_POINTS),
       m_newestIndex(-1),

@@ -3,7 +3,7 @@
 // tuning's minimum and then fades out; long gaps between points are bridged along an arc about the
 // source's centre of sweep.
 #pragma once
-#include "Game/GameNodeStandIns.h"
+#include "Game/GameNode.h"
 #include "bMaths/mathsTypes.h"
 #include "frRuntime/CFWorldNodeEffect.h"
 
@@ -19,7 +19,7 @@ struct CFxScorchPoint {
   float fU;
 };
 
-class CFxScorch : public TGameNodeStandIn<CFWorldNodeEffect> {
+class CFxScorch : public TGameNode<CFWorldNodeEffect> {
  public:
   CFxScorch();
   ~CFxScorch() override;

@@ -20,7 +20,7 @@ static const float SHOCKWAVE_Y_AXIS[4] = {0.0f, 1.0f, 0.0f, 0.0f};
 TBRenderStateBlock CFxShockwave::ms_xRenderStateBlock;
 
 CFxShockwave::CFxShockwave()
-    : TGameNodeStandIn<CFWorldNodeEffect>("CFxShockwave", kGameFamilyEffect, EFWORLDNODESUBTYPE_FIRST),
+    : TGameNode<CFWorldNodeEffect>("CFxShockwave", kGameFamilyEffect, EFWORLDNODESUBTYPE_FIRST),
       m_pxVertexBuffer(nullptr),
       m_fScale(0.0f),
       m_fScaleDelta(0.0f),

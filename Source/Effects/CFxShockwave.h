@@ -2,14 +2,14 @@
 // lifetime, fading out over the last share of it (by global alpha, or dissolving through the alpha
 // test). The player starts it where it lands hard or stamps.
 #pragma once
-#include "Game/GameNodeStandIns.h"
+#include "Game/GameNode.h"
 #include "bDisplay/primitive.h"
 #include "bDisplay/renderState.h"
 #include "frRuntime/CFWorldNodeEffect.h"
 
 class CECShockwaveEffect;
 
-class CFxShockwave : public TGameNodeStandIn<CFWorldNodeEffect> {
+class CFxShockwave : public TGameNode<CFWorldNodeEffect> {
  public:
   CFxShockwave();
   ~CFxShockwave() override;

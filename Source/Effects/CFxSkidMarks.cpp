@@ -13,7 +13,7 @@
 #include "qexp_SkidmarkEffect.h"
 
 CFxSkidMarks::CFxSkidMarks()
-    : TGameNodeStandIn<CFWorldNodeEffect>("CFxSkidMarks", kGameFamilyEffect, EFWORLDNODESUBTYPE_FIRST),
+    : TGameNode<CFWorldNodeEffect>("CFxSkidMarks", kGameFamilyEffect, EFWORLDNODESUBTYPE_FIRST),
       m_nNumPoints(0),
       m_nMaxNumPoints(SKIDMARKS_MAX_POINTS),
       m_nNewestIndex(-1),

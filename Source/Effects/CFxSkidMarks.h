@@ -2,7 +2,7 @@
 // fed per wheel by the driving state while the vehicle skids. The marks never fade; the ring keeps the
 // last 200 points.
 #pragma once
-#include "Game/GameNodeStandIns.h"
+#include "Game/GameNode.h"
 #include "bMaths/mathsTypes.h"
 #include "frRuntime/CFWorldNodeEffect.h"
 
@@ -10,7 +10,7 @@ class CECSkidmarkEffect;
 
 #define SKIDMARKS_MAX_POINTS 200
 
-class CFxSkidMarks : public TGameNodeStandIn<CFWorldNodeEffect> {
+class CFxSkidMarks : public TGameNode<CFWorldNodeEffect> {
  public:
   CFxSkidMarks();
   ~CFxSkidMarks() override;

@@ -31,7 +31,7 @@ float RandomSigned() { return (float)bmVanillaRand() * 2.0f / 32767.0f - 1.0f; }
 }  // namespace
 
 CFxSplineParticleSystem::CFxSplineParticleSystem()
-    : TGameNodeStandIn<CFWorldNodeParticleSystem>("CFxSplineParticleSystem", kGameFamilyEffect),
+    : TGameNode<CFWorldNodeParticleSystem>("CFxSplineParticleSystem", kGameFamilyEffect),
       m_pxSpline(nullptr),
       m_pxMe(this),
       m_fSpawnDist(0.0f),

@@ -3,14 +3,14 @@
 // interval points) with an optional random offset. It can also lay its particles flat on the ground
 // as decals that fade in and out and change colour over their life.
 #pragma once
-#include "Game/GameNodeStandIns.h"
+#include "Game/GameNode.h"
 #include "bMaths/mathsTypes.h"
 #include "frRuntime/CFWorldNodeParticleSystem.h"
 
 class CECSplineParticleEffect;
 class CSplineBase;
 
-class CFxSplineParticleSystem : public TGameNodeStandIn<CFWorldNodeParticleSystem> {
+class CFxSplineParticleSystem : public TGameNode<CFWorldNodeParticleSystem> {
  public:
   CFxSplineParticleSystem();
   ~CFxSplineParticleSystem() override;

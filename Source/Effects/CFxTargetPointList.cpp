@@ -48,7 +48,7 @@ bool DestinationAlphaMode(int mode) {
 // --- The point ---
 
 CFxTargetPoint::CFxTargetPoint()
-    : TGameNodeStandIn<CFWorldNodeRefPoint>("CFxTargetPoint", kGameFamilyRefPoint),
+    : TGameNode<CFWorldNodeRefPoint>("CFxTargetPoint", kGameFamilyRefPoint),
       m_fAngle(bmVanillaRandf()),
       m_fTimeRunningSeconds(0.0f),
       m_xColour{127, 127, 127, 127},
@@ -106,7 +106,7 @@ void CFxTargetPoint::Update() {
 // --- The list ---
 
 CFxTargetPointList::CFxTargetPointList()
-    : TGameNodeStandIn<CFWorldNodeEffect>("CFxTargetPointList", kGameFamilyEffect, EFWORLDNODESUBTYPE_FIRST),
+    : TGameNode<CFWorldNodeEffect>("CFxTargetPointList", kGameFamilyEffect, EFWORLDNODESUBTYPE_FIRST),
       m_nNumPoints(0),
       m_apxTargetPoints(nullptr) {
   pollFlags.testVisibility = 0;

@@ -4,7 +4,7 @@
 // their parent CFxTargetPointList collects them at load and draws them all in one or two passes, each
 // point as two counter-rotating squares when a second blend mode is given.
 #pragma once
-#include "Game/GameNodeStandIns.h"
+#include "Game/GameNode.h"
 #include "bDisplay/primitive.h"
 #include "bDisplay/renderState.h"
 #include "feCore/fColour.h"
@@ -16,7 +16,7 @@ class CECTargetPointListEffect;
 class CPropReactiveObject;
 class CPropInteractiveButton;
 
-class CFxTargetPoint : public TGameNodeStandIn<CFWorldNodeRefPoint> {
+class CFxTargetPoint : public TGameNode<CFWorldNodeRefPoint> {
  public:
   CFxTargetPoint();
   ~CFxTargetPoint() override {}
@@ -32,7 +32,7 @@ class CFxTargetPoint : public TGameNodeStandIn<CFWorldNodeRefPoint> {
   CPropInteractiveButton* m_pxAttachParentInteractiveButton;
 };
 
-class CFxTargetPointList : public TGameNodeStandIn<CFWorldNodeEffect> {
+class CFxTargetPointList : public TGameNode<CFWorldNodeEffect> {
  public:
   CFxTargetPointList();
   ~CFxTargetPointList() override;

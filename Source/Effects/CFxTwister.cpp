@@ -58,7 +58,7 @@ Util_CEnvelope* MakeEnvelope(std::initializer_list<std::pair<float, float>> samp
 }  // namespace
 
 CFxTwister::CFxTwister()
-    : TGameNodeStandIn<CFWorldNodeEffect>("CFxTwister", kGameFamilyEffect, EFWORLDNODESUBTYPE_FIRST),
+    : TGameNode<CFWorldNodeEffect>("CFxTwister", kGameFamilyEffect, EFWORLDNODESUBTYPE_FIRST),
       m_pxActorResource{nullptr, nullptr},
       m_fYAngle(0.0f),
       m_vLeafCheckSpherePos{0.0f, 0.0f, 0.0f, 1.0f},

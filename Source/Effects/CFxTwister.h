@@ -3,7 +3,7 @@
 // round it) and blows those leaves with a strong check sphere circling its axis.
 #pragma once
 #include "CLeafManager.h"
-#include "Game/GameNodeStandIns.h"
+#include "Game/GameNode.h"
 #include "bDisplay/renderState.h"
 #include "bMaths/mathsTypes.h"
 #include "frRuntime/CFWorldNodeEffect.h"
@@ -12,7 +12,7 @@ class CFActorResource;
 class CECTwisterEffect;
 class Util_CEnvelope;
 
-class CFxTwister : public TGameNodeStandIn<CFWorldNodeEffect> {
+class CFxTwister : public TGameNode<CFWorldNodeEffect> {
  public:
   CFxTwister();
   ~CFxTwister() override;

@@ -73,7 +73,7 @@ void PutColour(_TBPrimVertex& v, int grey, int alpha) {
 }  // namespace
 
 CFxWindCone::CFxWindCone()
-    : TGameNodeStandIn<CFWorldNodeEffect>("CFxWindCone", kGameFamilyEffect, EFWORLDNODESUBTYPE_FIRST),
+    : TGameNode<CFWorldNodeEffect>("CFxWindCone", kGameFamilyEffect, EFWORLDNODESUBTYPE_FIRST),
       m_fFireDelay(0.0f),
       m_axProjectiles(nullptr),
       m_nNumProjectiles(0),

@@ -7,7 +7,7 @@
 #pragma once
 #include "CLeafManager.h"
 #include "Game/CHomerLinear.h"
-#include "Game/GameNodeStandIns.h"
+#include "Game/GameNode.h"
 #include "bDisplay/primitive.h"
 #include "bDisplay/renderState.h"
 #include "bMaths/mathsTypes.h"
@@ -25,7 +25,7 @@ struct CFxWindConeProjectile {
   CLeafCheckSphere m_xLeafCheckSphere;
 };
 
-class CFxWindCone : public TGameNodeStandIn<CFWorldNodeEffect> {
+class CFxWindCone : public TGameNode<CFWorldNodeEffect> {
  public:
   CFxWindCone();
   ~CFxWindCone() override;

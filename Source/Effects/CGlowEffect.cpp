@@ -74,7 +74,7 @@ void CGlowEffect::GlobalInit() {
 }
 
 CGlowEffect::CGlowEffect()
-    : TGameNodeStandIn<CFWorldNodeEffect>("CGlowEffect", kGameFamilyEffect, EFWORLDNODESUBTYPE_FIRST),
+    : TGameNode<CFWorldNodeEffect>("CGlowEffect", kGameFamilyEffect, EFWORLDNODESUBTYPE_FIRST),
       m_pxAlphaDiscs(nullptr),
       m_pxRGBDiscs(nullptr),
       m_xColour1(127),

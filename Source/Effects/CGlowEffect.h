@@ -4,7 +4,7 @@
 // added without one). Discs spin, orbit the centre and can radiate outwards as rings of light. The glow
 // fades in and out when switched, fades with its size on screen and can lag behind a moving node.
 #pragma once
-#include "Game/GameNodeStandIns.h"
+#include "Game/GameNode.h"
 #include "bDisplay/primitive.h"
 #include "bDisplay/renderState.h"
 #include "frRuntime/CFWorldNodeEffect.h"
@@ -27,7 +27,7 @@ struct SNewGlowEffectDisc {
 #define GLOWEFFECT_MAX_DISCS_TOP_HALF 5
 #define GLOWEFFECT_NUM_VERTS 16
 
-class CGlowEffect : public TGameNodeStandIn<CFWorldNodeEffect> {
+class CGlowEffect : public TGameNode<CFWorldNodeEffect> {
  public:
   CGlowEffect();
   ~CGlowEffect() override;

@@ -45,7 +45,7 @@ void Lerp(float* out, const float* a, const float* b, float t) {
 }  // namespace
 
 CHeatHazeParticleEffect::CHeatHazeParticleEffect()
-    : TGameNodeStandIn<CFWorldNodeEffect>("CHeatHazeParticleEffect", kGameFamilyEffect, EFWORLDNODESUBTYPE_FIRST),
+    : TGameNode<CFWorldNodeEffect>("CHeatHazeParticleEffect", kGameFamilyEffect, EFWORLDNODESUBTYPE_FIRST),
       m_pxBoundingBox(nullptr),
       m_pxActiveList(nullptr),
       m_pxInactiveList(nullptr),

@@ -5,13 +5,13 @@
 #pragma once
 #include "bDisplay/primitive.h"
 #include "bMaths/mathsTypes.h"
-#include "Game/GameNodeStandIns.h"
+#include "Game/GameNode.h"
 #include "frRuntime/CFWorldNodeEffect.h"
 
 class CFWorldNodeTriggerBox;
 class CECHeatHazeParticleEffect;
 
-class CHeatHazeParticleEffect : public TGameNodeStandIn<CFWorldNodeEffect> {
+class CHeatHazeParticleEffect : public TGameNode<CFWorldNodeEffect> {
  public:
   struct TPARTICLE {
     TBMatrix mPosition;  // translation to the particle's world position

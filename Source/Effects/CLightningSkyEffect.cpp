@@ -139,7 +139,7 @@ void CLightningSkyEffect::InitRenderStateBlocks() {
 }
 
 CLightningSkyEffect::CLightningSkyEffect()
-    : TGameNodeStandIn<CFWorldNodeEffect>("CLightningSkyEffect", kGameFamilyEffect, EFWORLDNODESUBTYPE_FIRST),
+    : TGameNode<CFWorldNodeEffect>("CLightningSkyEffect", kGameFamilyEffect, EFWORLDNODESUBTYPE_FIRST),
       m_minXAngle(0.0f),
       m_xAngleRange(0.0f),
       m_fBigFlashLightRGB(0.0f),

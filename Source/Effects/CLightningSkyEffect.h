@@ -4,7 +4,7 @@
 // takes over the level's lighting with one directional light turned towards it. One node serves the
 // whole sky and stays centred on the camera.
 #pragma once
-#include "Game/GameNodeStandIns.h"
+#include "Game/GameNode.h"
 #include "bDisplay/primitive.h"
 #include "bDisplay/renderState.h"
 #include "feCore/fColour.h"
@@ -42,7 +42,7 @@ struct SLightningSkyEffectFlash {
 #define LIGHTNINGSKYEFFECT_NUM_FLICKER_PATTERNS 10
 #define LIGHTNINGSKYEFFECT_NUM_SCREEN_BUFFERS 3
 
-class CLightningSkyEffect : public TGameNodeStandIn<CFWorldNodeEffect> {
+class CLightningSkyEffect : public TGameNode<CFWorldNodeEffect> {
  public:
   CLightningSkyEffect();
   ~CLightningSkyEffect() override;

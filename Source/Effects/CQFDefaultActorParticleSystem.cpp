@@ -47,7 +47,7 @@ void Turn(float* d, const float* v, const TBMatrix m) {
 }  // namespace
 
 CQFDefaultActorParticleSystem::CQFDefaultActorParticleSystem()
-    : TGameNodeStandIn<CFWorldNodeActorParticleSystem>("CQFDefaultActorParticleSystem", kGameFamilyEffect),
+    : TGameNode<CFWorldNodeActorParticleSystem>("CQFDefaultActorParticleSystem", kGameFamilyEffect),
       m_pxEntityClass(nullptr),
       m_fVelMultiplier(1.0f),
       m_fSpinMultiplier(1.0f),

@@ -4,7 +4,7 @@
 // for the floor, floor slow-downs per frame time, and an optional lock of the blend mode while the
 // meshes draw.
 #pragma once
-#include "Game/GameNodeStandIns.h"
+#include "Game/GameNode.h"
 #include "frRuntime/CFWorldNodeActorParticleSystem.h"
 
 class CECQFDefaultActorParticleSystem;
@@ -12,7 +12,7 @@ class CECQFDefaultActorParticleSystem;
 /// The share of the scaled actor's largest radius that a particle collides with.
 extern float ACTOR_PARTICLE_SYSTEM_RADIUS_BODGE;
 
-class CQFDefaultActorParticleSystem : public TGameNodeStandIn<CFWorldNodeActorParticleSystem> {
+class CQFDefaultActorParticleSystem : public TGameNode<CFWorldNodeActorParticleSystem> {
  public:
   CQFDefaultActorParticleSystem();
   ~CQFDefaultActorParticleSystem() override;

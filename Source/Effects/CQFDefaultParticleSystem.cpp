@@ -90,7 +90,7 @@ void ScaleTo(float* v, float len) {
 // --- Construction and fix-up -----------------------------------------------------------------------
 
 CQFDefaultParticleSystem::CQFDefaultParticleSystem()
-    : TGameNodeStandIn<CFWorldNodeParticleSystem>("CQFDefaultParticleSystem", kGameFamilyEffect),
+    : TGameNode<CFWorldNodeParticleSystem>("CQFDefaultParticleSystem", kGameFamilyEffect),
       m_pxEntityClass(nullptr),
       m_axColours(nullptr),
       m_pxLoopingSound(nullptr),

@@ -6,7 +6,7 @@
 // own: camera-facing quads with per-particle colours, and flat quads lying on the ground.
 #pragma once
 #include "Game/CHomerLinear.h"
-#include "Game/GameNodeStandIns.h"
+#include "Game/GameNode.h"
 #include "bMaths/mathsTypes.h"
 #include "feCore/fColour.h"
 #include "frRuntime/CFWorldNodeParticleSystem.h"
@@ -17,7 +17,7 @@ class CFSoundResource;
 /// The turn (in turns) added to a particle's screen-space direction so that its quad points along it.
 #define QF_PARTICLE_ANGLE_OFFSET (-0.25f)
 
-class CQFDefaultParticleSystem : public TGameNodeStandIn<CFWorldNodeParticleSystem> {
+class CQFDefaultParticleSystem : public TGameNode<CFWorldNodeParticleSystem> {
  public:
   CQFDefaultParticleSystem();
   ~CQFDefaultParticleSystem() override;

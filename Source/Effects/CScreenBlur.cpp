@@ -34,7 +34,7 @@ TBRenderStateBlock CScreenBlur::ms_xRenderStateBlock;
 _TBScreenAsTextureInfo* CScreenBlur::ms_pxScreenTextureInfo = nullptr;
 
 CScreenBlur::CScreenBlur()
-    : TGameNodeStandIn<CFWorldNodeEffect>("CScreenBlur", kGameFamilyEffect, EFWORLDNODESUBTYPE_FIRST),
+    : TGameNode<CFWorldNodeEffect>("CScreenBlur", kGameFamilyEffect, EFWORLDNODESUBTYPE_FIRST),
       m_fAnimTimer(0.0f),
       m_fAngle(0.0f),
       m_fAngleSpeed(0.0f),

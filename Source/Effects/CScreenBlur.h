@@ -9,13 +9,13 @@
 #include "bDisplay/primitive.h"
 #include "bDisplay/renderState.h"
 #include "bDisplay/screenTexture.h"
-#include "Game/GameNodeStandIns.h"
+#include "Game/GameNode.h"
 #include "frRuntime/CFWorldNodeEffect.h"
 
 class CECScreenBlurEffect;
 class CSpeedBlurEffect;
 
-class CScreenBlur : public TGameNodeStandIn<CFWorldNodeEffect> {
+class CScreenBlur : public TGameNode<CFWorldNodeEffect> {
  public:
   CScreenBlur();
   ~CScreenBlur() override;

@@ -53,7 +53,7 @@ void Vertex(_TBPrimVertex& v, float x, float y, float z, const TFColour& c, int 
 }  // namespace
 
 CSuperNovaEffect::CSuperNovaEffect()
-    : TGameNodeStandIn<CFWorldNodeEffect>("CSuperNovaEffect", kGameFamilyEffect, EFWORLDNODESUBTYPE_FIRST),
+    : TGameNode<CFWorldNodeEffect>("CSuperNovaEffect", kGameFamilyEffect, EFWORLDNODESUBTYPE_FIRST),
       m_fAlphaT(1.0f),
       m_pxEntityInfo(nullptr),
       m_eEffectType(EPSESUPER_NOVA_EFFECT_TYPE_RAY),

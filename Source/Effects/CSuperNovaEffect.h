@@ -3,7 +3,7 @@
 // rim pulses. A ray burst can also explode: once every ray has started the whole burst shrinks, then
 // swells until it switches itself off, reporting each stage through an optional hook.
 #pragma once
-#include "Game/GameNodeStandIns.h"
+#include "Game/GameNode.h"
 #include "bDisplay/primitive.h"
 #include "bDisplay/renderState.h"
 #include "feCore/fColour.h"
@@ -17,7 +17,7 @@ enum ESuperNovaCallbackReason {
   ESUPER_NOVA_EXPLODE_END = 2,
 };
 
-class CSuperNovaEffect : public TGameNodeStandIn<CFWorldNodeEffect> {
+class CSuperNovaEffect : public TGameNode<CFWorldNodeEffect> {
  public:
   /// One ray or one glow sector.
   struct SSpoke {

@@ -146,7 +146,7 @@ void CSwipeEffect::CTrail::Render(int i_boInnerAlphaZero, float i_fVTile, float 
 // --- The effect ---
 
 CSwipeEffect::CSwipeEffect()
-    : TGameNodeStandIn<CFWorldNodeEffect>("CSwipeEffect", kGameFamilyEffect, EFWORLDNODESUBTYPE_FIRST),
+    : TGameNode<CFWorldNodeEffect>("CSwipeEffect", kGameFamilyEffect, EFWORLDNODESUBTYPE_FIRST),
       m_nodeInfo{},
       m_fShutdownTimer(0.0f),
       m_pActorResource(nullptr),

@@ -3,7 +3,7 @@
 // frame; at a fixed interval it is frozen and a new one started, so the ribbon sweeps out the swing and
 // fades along its length. It lives in world space, or in the prop's own space and moves with it.
 #pragma once
-#include "Game/GameNodeStandIns.h"
+#include "Game/GameNode.h"
 #include "bDisplay/renderState.h"
 #include "feCore/fColour.h"
 #include "frRuntime/CFWorldNodeEffect.h"
@@ -13,7 +13,7 @@ class CFAnimatingActorResource;
 struct _TFNodeInstancePtr;
 struct _TBTexture;
 
-class CSwipeEffect : public TGameNodeStandIn<CFWorldNodeEffect> {
+class CSwipeEffect : public TGameNode<CFWorldNodeEffect> {
  public:
   struct SNodeInfo {
     _TFNodeInstancePtr* pNodeInstance;

@@ -63,7 +63,7 @@ void Place(_TBPrimVertex& v, const float* p, float u, float vv) {
 }  // namespace
 
 CTeleportEffect::CTeleportEffect()
-    : TGameNodeStandIn<CFWorldNodeEffect>("CTeleportEffect", kGameFamilyEffect, EFWORLDNODESUBTYPE_FIRST),
+    : TGameNode<CFWorldNodeEffect>("CTeleportEffect", kGameFamilyEffect, EFWORLDNODESUBTYPE_FIRST),
       m_drawGroundGlow(0),
       m_flashColour(0),
       m_testedGround(0),

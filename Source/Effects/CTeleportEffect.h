@@ -3,7 +3,7 @@
 // ends the effect) or, when stable, as an endless cycle: a shimmering spark fades in, charges,
 // collapses, flashes, fades and waits before starting again.
 #pragma once
-#include "Game/GameNodeStandIns.h"
+#include "Game/GameNode.h"
 #include "bDisplay/primitive.h"
 #include "bDisplay/renderState.h"
 #include "frRuntime/CFWorldNodeEffect.h"
@@ -20,7 +20,7 @@ enum ETeleportEffectStage {
 
 class CECTeleportEffect;
 
-class CTeleportEffect : public TGameNodeStandIn<CFWorldNodeEffect> {
+class CTeleportEffect : public TGameNode<CFWorldNodeEffect> {
  public:
   CTeleportEffect();
   ~CTeleportEffect() override;

@@ -81,7 +81,7 @@ CTextEffect* CTextEffect::StandardSource(EPSEStockTextEffect which) {
 // --- The node -----------------------------------------------------------------------------------------------
 
 CTextEffect::CTextEffect()
-    : TGameNodeStandIn<CFWorldNodeEffect>("CTextEffect", kGameFamilyEffect, EFWORLDNODESUBTYPE_FIRST),
+    : TGameNode<CFWorldNodeEffect>("CTextEffect", kGameFamilyEffect, EFWORLDNODESUBTYPE_FIRST),
       m_fZOffset(0.0f),
       m_fZLimit(TEXT_EFFECT_Z_LIMIT),
       m_boDontDecay(0),

@@ -8,7 +8,7 @@
 #include "CTextEffectSprites.h"
 #include "CTextEffectText.h"
 #include "Game/CHomerBouncy.h"
-#include "Game/GameNodeStandIns.h"
+#include "Game/GameNode.h"
 #include "feCore/fColour.h"
 #include "frRuntime/CFWorldNodeEffect.h"
 
@@ -32,7 +32,7 @@ extern unsigned int TEXTEFFECT_NOOF_SPRITES;
 extern unsigned int TEXTEFFECT_NOOF_SPARKLES;
 extern unsigned int TEXTEFFECT_NOOF_BLOBS;
 
-class CTextEffect : public TGameNodeStandIn<CFWorldNodeEffect> {
+class CTextEffect : public TGameNode<CFWorldNodeEffect> {
  public:
   union CTextEffectFlags {
     unsigned int m_unAllFlags;

@@ -67,7 +67,7 @@ float Mix(unsigned char lo, unsigned char hi) {
 CFxElectric::CFxElectric() : CFxElectric("CFxElectric") {}
 
 CFxElectric::CFxElectric(const char* className)
-    : TGameNodeStandIn<CFWorldNodeEffect>(className, kGameFamilyEffect, EFWORLDNODESUBTYPE_FIRST),
+    : TGameNode<CFWorldNodeEffect>(className, kGameFamilyEffect, EFWORLDNODESUBTYPE_FIRST),
       m_fTendrilLengthModifier(1.0f),
       m_unRandomSeed(0),
       m_vPrevPos{0.0f, 0.0f, 0.0f, 0.0f},

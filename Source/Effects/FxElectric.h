@@ -7,7 +7,7 @@
 // from a seed taken in Update, so every render of one frame draws the same shape and leaves the shared
 // random generator where it was.
 #pragma once
-#include "Game/GameNodeStandIns.h"
+#include "Game/GameNode.h"
 #include "Game/Util_CList.h"
 #include "bMaths/mathsTypes.h"
 #include "frRuntime/CFWorldNodeEffect.h"
@@ -18,7 +18,7 @@ class CFTransform;
 /// The most points a tendril has: the per-tendril work arrays hold this many.
 #define ELECTRIC_EFFECT_MAX_TENDRIL_POINTS 32
 
-class CFxElectric : public TGameNodeStandIn<CFWorldNodeEffect>, public Util_CListEntry {
+class CFxElectric : public TGameNode<CFWorldNodeEffect>, public Util_CListEntry {
  public:
   CFxElectric();
   /// Releases the end point; the list entry leaves the conductor manager's list.

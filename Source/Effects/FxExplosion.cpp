@@ -108,7 +108,7 @@ char* DrawName(const char* name) { return const_cast<char*>(name); }
 }  // namespace
 
 CFxExplosion::CFxExplosion()
-    : TGameNodeStandIn<CFWorldNodeEffect>("CFxExplosion", kGameFamilyEffect, EFWORLDNODESUBTYPE_FIRST),
+    : TGameNode<CFWorldNodeEffect>("CFxExplosion", kGameFamilyEffect, EFWORLDNODESUBTYPE_FIRST),
       m_axParticles(nullptr),
       m_boParticlesInitialised(1),
       m_boUpdating(0),

@@ -6,7 +6,7 @@
 // 2.5. The explosion draws in the foreground pass; the particles and streakers live in the explosion's
 // local space (a uniform scale, no rotation, the node's position as translation).
 #pragma once
-#include "Game/GameNodeStandIns.h"
+#include "Game/GameNode.h"
 #include "bDisplay/primitive.h"
 #include "bDisplay/renderState.h"
 #include "bMaths/mathsTypes.h"
@@ -68,7 +68,7 @@ struct SExplosionStreaker {
   float fStrength;  // 1 at launch, the streaker's alpha; 0 or less is burnt out
 };
 
-class CFxExplosion : public TGameNodeStandIn<CFWorldNodeEffect> {
+class CFxExplosion : public TGameNode<CFWorldNodeEffect> {
  public:
   CFxExplosion();
   ~CFxExplosion() override;

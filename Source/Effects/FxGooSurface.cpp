@@ -47,7 +47,7 @@ void Scroll(float& offset, float speed) {
 }  // namespace
 
 CFxGooSurface::CFxGooSurface()
-    : TGameNodeStandIn<CFWorldNodeEffect>("CFxGooSurface", kGameFamilyEffect, EFWORLDNODESUBTYPE_FIRST),
+    : TGameNode<CFWorldNodeEffect>("CFxGooSurface", kGameFamilyEffect, EFWORLDNODESUBTYPE_FIRST),
       m_axGooVertices(nullptr),
       m_nUElements(0),
       m_nVElements(0),

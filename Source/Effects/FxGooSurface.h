@@ -3,7 +3,7 @@
 // crests, while the whole texture scrolls slowly. Opaque lit geometry in the node's own space, drawn
 // in the midground pass through the world's shared vertex buffer as one triangle strip.
 #pragma once
-#include "Game/GameNodeStandIns.h"
+#include "Game/GameNode.h"
 #include "frRuntime/CFWorldNodeEffect.h"
 
 class CECGooSurfaceEffect;
@@ -15,7 +15,7 @@ struct CGooVertex {
   float fXZModulation, fXZModSpeed;
 };
 
-class CFxGooSurface : public TGameNodeStandIn<CFWorldNodeEffect> {
+class CFxGooSurface : public TGameNode<CFWorldNodeEffect> {
  public:
   CFxGooSurface();
   /// Deletes the grid.

@@ -49,7 +49,7 @@ CFMode_World* s_batchWorld = nullptr;
 }  // namespace
 
 CFxHalo::CFxHalo()
-    : TGameNodeStandIn<CFWorldNodeEffect>("CFxHalo", kGameFamilyEffect, EFWORLDNODESUBTYPE_FIRST),
+    : TGameNode<CFWorldNodeEffect>("CFxHalo", kGameFamilyEffect, EFWORLDNODESUBTYPE_FIRST),
       m_strength(0.0f),
       m_maxStrength(0.0f),
       m_fadePos(0.0f),

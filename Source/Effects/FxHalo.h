@@ -5,7 +5,7 @@
 // drawn in as few draws as the textures and blend modes allow, between the batch's start and end
 // render callbacks, which the game's world mode registers at priority 80.
 #pragma once
-#include "Game/GameNodeStandIns.h"
+#include "Game/GameNode.h"
 #include "bDisplay/primitive.h"
 #include "feCore/fColour.h"
 #include "frRuntime/CFWorldNodeEffect.h"
@@ -17,7 +17,7 @@ struct _TBTexture;
 /// The blend mode set when a batch starts (EPSEALPHABLENDMODE_BLEND).
 extern int HALO_EFFECT_BLEND_MODE;
 
-class CFxHalo : public TGameNodeStandIn<CFWorldNodeEffect> {
+class CFxHalo : public TGameNode<CFWorldNodeEffect> {
  public:
   CFxHalo();
   ~CFxHalo() override {}

@@ -60,7 +60,7 @@ void SetSection(CLoopArray* ring, int youngestOffset, float t) { *(float*)ring->
 }  // namespace
 
 CFxHotRodSmoke::CFxHotRodSmoke()
-    : TGameNodeStandIn<CFWorldNodeEffect>("CFxHotRodSmoke", kGameFamilyEffect, EFWORLDNODESUBTYPE_FIRST),
+    : TGameNode<CFWorldNodeEffect>("CFxHotRodSmoke", kGameFamilyEffect, EFWORLDNODESUBTYPE_FIRST),
       m_nNumParticles(0),
       m_axParticles(nullptr),
       m_fSpeedFactor(1.0f),

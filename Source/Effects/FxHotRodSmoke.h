@@ -5,7 +5,7 @@
 // journey; then the smoke reports itself finished. The spline is read in its own space and placed with
 // the smoke's transform (its origin at the node). It draws in the foreground pass and is never culled.
 #pragma once
-#include "Game/GameNodeStandIns.h"
+#include "Game/GameNode.h"
 #include "bDisplay/renderState.h"
 #include "frRuntime/CFWorldNodeEffect.h"
 
@@ -39,7 +39,7 @@ class CFxHotRodSmokeParticle {
   unsigned int m_xFlags;
 };
 
-class CFxHotRodSmoke : public TGameNodeStandIn<CFWorldNodeEffect> {
+class CFxHotRodSmoke : public TGameNode<CFWorldNodeEffect> {
  public:
   CFxHotRodSmoke();
   /// Frees the ring, the point arrays and the particles; the last smoke frees the shared envelopes.

@@ -61,7 +61,7 @@ void BindByTime(const TFAssetRef& asset, float seconds) {
 }  // namespace
 
 CFxLazer::CFxLazer()
-    : TGameNodeStandIn<CFWorldNodeEffect>("CFxLazer", kGameFamilyEffect, EFWORLDNODESUBTYPE_FIRST),
+    : TGameNode<CFWorldNodeEffect>("CFxLazer", kGameFamilyEffect, EFWORLDNODESUBTYPE_FIRST),
       m_fLength(1.0f),
       m_fMidPartU(0.0f),
       m_fEmitAngle(0.0f),

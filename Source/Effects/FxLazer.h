@@ -5,7 +5,7 @@
 // and are switched on and off with the contact sprite. Width and brightness flicker every frame; the
 // body's texture scrolls along the beam. It is never culled.
 #pragma once
-#include "Game/GameNodeStandIns.h"
+#include "Game/GameNode.h"
 #include "frRuntime/CFWorldNodeEffect.h"
 
 class CECLazerEffect;
@@ -19,7 +19,7 @@ extern float LASER_EFFECT_BEAM_SPRITE_ANGLE_OFFSET;          // radians of extra
 extern float LASER_EFFECT_BEAM_SPRITE_SIZE_FREQUENCY_TIME;   // radians per second of the size pulse
 extern float LASER_EFFECT_BEAM_SPRITE_SIZE_FREQUENCY_NUM;    // radians of pulse phase per sprite
 
-class CFxLazer : public TGameNodeStandIn<CFWorldNodeEffect> {
+class CFxLazer : public TGameNode<CFWorldNodeEffect> {
  public:
   CFxLazer();
   ~CFxLazer() override {}

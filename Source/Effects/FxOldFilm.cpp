@@ -42,7 +42,7 @@ bool CutsceneRunning() {
 }  // namespace
 
 CFxOldFilm::CFxOldFilm()
-    : TGameNodeStandIn<CFWorldNodeRefPoint>("CFxOldFilm", kGameFamilyRefPoint),
+    : TGameNode<CFWorldNodeRefPoint>("CFxOldFilm", kGameFamilyRefPoint),
       m_glowBaseAlpha(0),
       m_brownBaseAlpha(0),
       m_glowFlickerAmmount(0),

@@ -2,7 +2,7 @@
 // (opaque while a cutscene runs), up to four vertical scratch lines that wander sideways, and up to
 // eight short-lived dust blobs and hairs, all started and shaped by the shared random generator.
 #pragma once
-#include "Game/GameNodeStandIns.h"
+#include "Game/GameNode.h"
 #include "bDisplay/primitive.h"
 #include "frRuntime/CFWorldNodeSimpleKinds.h"
 
@@ -43,7 +43,7 @@ struct OldBlemishData {
   EOldFilmBlemishType m_blemishType;
 };
 
-class CFxOldFilm : public TGameNodeStandIn<CFWorldNodeRefPoint> {
+class CFxOldFilm : public TGameNode<CFWorldNodeRefPoint> {
  public:
   CFxOldFilm();
   ~CFxOldFilm() override {}

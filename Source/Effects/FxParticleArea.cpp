@@ -38,7 +38,7 @@ float RandSigned() { return bmVanillaRandfSigned(); }
 }  // namespace
 
 CFxParticleArea::CFxParticleArea()
-    : TGameNodeStandIn<CFWorldNodeEffect>("CFxParticleArea", kGameFamilyEffect, EFWORLDNODESUBTYPE_FIRST),
+    : TGameNode<CFWorldNodeEffect>("CFxParticleArea", kGameFamilyEffect, EFWORLDNODESUBTYPE_FIRST),
       m_axParticles(nullptr),
       m_pxEntityClass(nullptr),
       m_pxVertexBuffer(nullptr),

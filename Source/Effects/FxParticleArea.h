@@ -6,7 +6,7 @@
 // alphas and texture coordinates only when they change, positions every frame.
 #pragma once
 #include "Game/CHomerLinear.h"
-#include "Game/GameNodeStandIns.h"
+#include "Game/GameNode.h"
 #include "bDisplay/primitive.h"
 #include "bDisplay/renderState.h"
 #include "feCore/fColour.h"
@@ -44,7 +44,7 @@ struct CFxParticleAreaParticle {
   unsigned int m_nEnabled : 1;
 };
 
-class CFxParticleArea : public TGameNodeStandIn<CFWorldNodeEffect> {
+class CFxParticleArea : public TGameNode<CFWorldNodeEffect> {
  public:
   CFxParticleArea();
   /// Deletes the particles and destroys the vertex buffer.

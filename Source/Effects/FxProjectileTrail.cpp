@@ -11,7 +11,7 @@
 #include "qexp_ProjectileTrailEffect.h"
 
 CFxProjectileTrail::CFxProjectileTrail()
-    : TGameNodeStandIn<CFWorldNodeEffect>("CFxProjectileTrail", kGameFamilyEffect, EFWORLDNODESUBTYPE_FIRST),
+    : TGameNode<CFWorldNodeEffect>("CFxProjectileTrail", kGameFamilyEffect, EFWORLDNODESUBTYPE_FIRST),
       m_qDirection{0.0f, 0.0f, 0.0f, 1.0f},
       m_vVertOffsets{},
       m_vTrailVerts{},

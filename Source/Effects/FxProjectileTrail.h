@@ -3,13 +3,13 @@
 // projectile and clear at the tail, drawn additively without a texture. Inert until switched on: the
 // start fixes the tail and the cross's orientation, the next frame draws nothing.
 #pragma once
-#include "Game/GameNodeStandIns.h"
+#include "Game/GameNode.h"
 #include "bDisplay/primitive.h"
 #include "frRuntime/CFWorldNodeEffect.h"
 
 class CECProjectileTrailEffect;
 
-class CFxProjectileTrail : public TGameNodeStandIn<CFWorldNodeEffect> {
+class CFxProjectileTrail : public TGameNode<CFWorldNodeEffect> {
  public:
   CFxProjectileTrail();
   ~CFxProjectileTrail() override {}

@@ -53,7 +53,7 @@ void SetOffsetPosition(_TBPrimVertex& v, const float* p, const float* w, float s
 }  // namespace
 
 CFxSpeedStreakArea::CFxSpeedStreakArea()
-    : TGameNodeStandIn<CFWorldNodeEffect>("CFxSpeedStreakArea", kGameFamilyEffect, EFWORLDNODESUBTYPE_FIRST),
+    : TGameNode<CFWorldNodeEffect>("CFxSpeedStreakArea", kGameFamilyEffect, EFWORLDNODESUBTYPE_FIRST),
       m_nNumStreaks(0),
       m_pxVertexBuffer(nullptr),
       m_fRadius(0.0f),

@@ -6,7 +6,7 @@
 // fades, thins out or shortens the streaks; at 0 the area reports itself finished.
 #pragma once
 #include "Game/CHomerLinear.h"
-#include "Game/GameNodeStandIns.h"
+#include "Game/GameNode.h"
 #include "bDisplay/primitive.h"
 #include "bDisplay/renderState.h"
 #include "frRuntime/CFWorldNodeEffect.h"
@@ -22,7 +22,7 @@ class CFxSpeedStreak {
   float m_fRandomSpeed;         // 0.5 to 1.5, its factor on the common drift
 };
 
-class CFxSpeedStreakArea : public TGameNodeStandIn<CFWorldNodeEffect> {
+class CFxSpeedStreakArea : public TGameNode<CFWorldNodeEffect> {
  public:
   CFxSpeedStreakArea();
   /// Frees the streaks and destroys the vertex buffer.

@@ -329,7 +329,7 @@ void CFxSplineWisp::InitVertsOneBuffer(int i_nNumSections, float i_fSectionLengt
 // --- The tube ------------------------------------------------------------------------------------------
 
 CFxSplineTube::CFxSplineTube()
-    : TGameNodeStandIn<CFWorldNodeEffect>("CFxSplineTube", kGameFamilyEffect, EFWORLDNODESUBTYPE_FIRST),
+    : TGameNode<CFWorldNodeEffect>("CFxSplineTube", kGameFamilyEffect, EFWORLDNODESUBTYPE_FIRST),
       m_nFirstSection(0),
       m_nNumSections(0),
       m_nNumSegments(0),

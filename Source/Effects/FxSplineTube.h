@@ -6,7 +6,7 @@
 // Drawn in the foreground pass, never culled; it works only inside a level with an active camera.
 #pragma once
 #include "Game/CHomerLinear.h"
-#include "Game/GameNodeStandIns.h"
+#include "Game/GameNode.h"
 #include "bDisplay/primitive.h"
 #include "bDisplay/texture.h"
 #include "bMaths/mathsTypes.h"
@@ -70,7 +70,7 @@ class CFxSplineWisp {
   static float s_fLastStartAng;
 };
 
-class CFxSplineTube : public TGameNodeStandIn<CFWorldNodeEffect> {
+class CFxSplineTube : public TGameNode<CFWorldNodeEffect> {
  public:
   CFxSplineTube();
   /// Frees the sections, the ring of unit points, the wisps and the buffer.

@@ -21,7 +21,7 @@ float U() { return (float)bmVanillaRand() / 32767.0f; }
 }  // namespace
 
 CFxStarField::CFxStarField()
-    : TGameNodeStandIn<CFWorldNodeRefPoint>("CFxStarField", kGameFamilyRefPoint),
+    : TGameNode<CFWorldNodeRefPoint>("CFxStarField", kGameFamilyRefPoint),
       m_stars{},
       m_verts{},
       m_boxSize(0.0f),

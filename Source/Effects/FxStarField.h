@@ -2,7 +2,7 @@
 // specks in space scenes). They start around the node; a star that falls more than the box size
 // behind the camera's forward point along any axis is placed again near that point.
 #pragma once
-#include "Game/GameNodeStandIns.h"
+#include "Game/GameNode.h"
 #include "bDisplay/primitive.h"
 #include "frRuntime/CFWorldNodeSimpleKinds.h"
 
@@ -10,7 +10,7 @@ class CECStarFieldEffect;
 
 #define STARFIELD_MAX_STARS 300
 
-class CFxStarField : public TGameNodeStandIn<CFWorldNodeRefPoint> {
+class CFxStarField : public TGameNode<CFWorldNodeRefPoint> {
  public:
   CFxStarField();
   ~CFxStarField() override {}

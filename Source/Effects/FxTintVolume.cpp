@@ -68,7 +68,7 @@ void ReleaseMesh(CFActorResource*& mesh) {
 }  // namespace
 
 CFxTintVolume::CFxTintVolume()
-    : TGameNodeStandIn<CFWorldNodeEffect>("CFxTintVolume", kGameFamilyEffect, EFWORLDNODESUBTYPE_FIRST),
+    : TGameNode<CFWorldNodeEffect>("CFxTintVolume", kGameFamilyEffect, EFWORLDNODESUBTYPE_FIRST),
       m_drawBackfaces(1),
       m_clearAlphaChannel(1),
       m_removeVolumeFromAlphaChannel(0),

@@ -4,7 +4,7 @@
 // whole screen is tinted instead. Volumes draw at foreground priority 72, between the batch callbacks
 // the game's world mode registers there.
 #pragma once
-#include "Game/GameNodeStandIns.h"
+#include "Game/GameNode.h"
 #include "LODRes.h"
 #include "feCore/fColour.h"
 #include "frRuntime/CFWorldNodeEffect.h"
@@ -12,7 +12,7 @@
 class CECTintVolumeEffect;
 class CFActorResource;
 
-class CFxTintVolume : public TGameNodeStandIn<CFWorldNodeEffect> {
+class CFxTintVolume : public TGameNode<CFWorldNodeEffect> {
  public:
   CFxTintVolume();
   ~CFxTintVolume() override;

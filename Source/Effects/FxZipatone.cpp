@@ -53,7 +53,7 @@ CFxZipatone* CallbackInstance(void* context, bool* numbered) {
 }  // namespace
 
 CFxZipatone::CFxZipatone()
-    : TGameNodeStandIn<CFWorldNodeRefPoint>("CFxZipatone", kGameFamilyRefPoint),
+    : TGameNode<CFWorldNodeRefPoint>("CFxZipatone", kGameFamilyRefPoint),
       m_fPrevAlpha(1.0f),
       m_nRegisteredLevel(-1) {
   ScreenOverlayQuad(m_xVerts, ZIPATONE_EFFECT_RGB, ZIPATONE_EFFECT_RGB, ZIPATONE_EFFECT_RGB, 127);

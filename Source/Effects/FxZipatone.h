@@ -4,7 +4,7 @@
 // level (two levels); the node itself draws only through the callbacks.
 #pragma once
 #include "Game/CHomerLinear.h"
-#include "Game/GameNodeStandIns.h"
+#include "Game/GameNode.h"
 #include "Game/Util_CDebugObject.h"
 #include "bDisplay/primitive.h"
 #include "frRuntime/CFWorldNodeSimpleKinds.h"
@@ -25,7 +25,7 @@ extern const float ZIPATONE_EFFECT_UV_UNFADED;
 /// The number of levels with an instance of their own.
 #define ZIPATONE_EFFECT_NOOF_LEVELS 2
 
-class CFxZipatone : public TGameNodeStandIn<CFWorldNodeRefPoint>, public Util_CDebugObject {
+class CFxZipatone : public TGameNode<CFWorldNodeRefPoint>, public Util_CDebugObject {
  public:
   CFxZipatone();
   /// Clears its level's registration when it holds this node.

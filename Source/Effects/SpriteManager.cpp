@@ -23,7 +23,7 @@ void ForEachBatch(Util_CList& list, F f) {
 }  // namespace
 
 CSpriteManager::CSpriteManager()
-    : TGameNodeStandIn<CFWorldNodeRefPoint>("CSpriteManager", kGameFamilyRefPoint), m_pxWorld(nullptr) {
+    : TGameNode<CFWorldNodeRefPoint>("CSpriteManager", kGameFamilyRefPoint), m_pxWorld(nullptr) {
   pollFlags.update = 1;
   pollFlags.renderMidground = 1;
   pollFlags.renderForeground = 1;

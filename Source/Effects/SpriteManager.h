@@ -2,7 +2,7 @@
 // in the midground list and blended ones in the foreground list, and draws each batch as one strip in
 // its pass. While it exists it is the game's m_pxSpriteManager.
 #pragma once
-#include "Game/GameNodeStandIns.h"
+#include "Game/GameNode.h"
 #include "Game/Util_CList.h"
 #include "frRuntime/CFWorldNodeSimpleKinds.h"
 
@@ -10,7 +10,7 @@ class CFResource;
 class CFWorldNodeRoom;
 class CSprite;
 
-class CSpriteManager : public TGameNodeStandIn<CFWorldNodeRefPoint> {
+class CSpriteManager : public TGameNode<CFWorldNodeRefPoint> {
  public:
   CSpriteManager();
   /// Unregisters the manager and destroys every batch and every sprite still in them.

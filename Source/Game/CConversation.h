@@ -2,7 +2,7 @@
 // (CECConversationSpeakersHeader), its settings in its entity class (CECConversation), and whether it
 // is running and whether it has been played, which a checkpoint keeps.
 #pragma once
-#include "GameNodeStandIns.h"
+#include "GameNode.h"
 #include "frRuntime/CFWorldNodeSimpleKinds.h"
 
 class CECConversation;
@@ -17,9 +17,9 @@ union TConversationFlags {
   };
 };
 
-class CConversation : public TGameNodeStandIn<CFWorldNodeDataTable> {
+class CConversation : public TGameNode<CFWorldNodeDataTable> {
  public:
-  CConversation() : TGameNodeStandIn<CFWorldNodeDataTable>("CConversation", kGameFamilyDataTable) {
+  CConversation() : TGameNode<CFWorldNodeDataTable>("CConversation", kGameFamilyDataTable) {
     m_xConversationFlags.allFlags = 0;
   }
   /// Writes the flag word to the save stream in progress.

@@ -8,7 +8,7 @@
 #include "FrontEnd/CMessageManager.h"
 #include "LevelObjects/CCheckpointManager.h"
 #include "LevelObjects/CTriggerBoxManager.h"
-#include "Game/GameNodeStandIns.h"
+#include "Game/GameNode.h"
 #include "Game/LevelManagerStandIns.h"
 #include "Game/ScriptCallLogStandIns.h"
 #include "frRuntime/CFWorldNodeSimpleKinds.h"

@@ -26,7 +26,7 @@ unsigned char Scaled(unsigned char alpha, float factor) {
 }  // namespace
 
 COverlaySubtitleScrolling::COverlaySubtitleScrolling()
-    : TGameNodeStandIn<CFWorldNodeStringOverlay>("COverlaySubtitleScrolling", kGameFamilyOverlay),
+    : TGameNode<CFWorldNodeStringOverlay>("COverlaySubtitleScrolling", kGameFamilyOverlay),
       m_boInitialSetup(1),
       m_boRepeat(0),
       m_nLineNum(0),

@@ -1,10 +1,10 @@
 // A subtitle that shows a few lines of its text at a time and scrolls on page by page, each page
 // fading in over the previous one; it can follow the spoken subtitle's time.
 #pragma once
-#include "GameNodeStandIns.h"
+#include "GameNode.h"
 #include "frRuntime/CFWorldNodeStringOverlay.h"
 
-class COverlaySubtitleScrolling : public TGameNodeStandIn<CFWorldNodeStringOverlay> {
+class COverlaySubtitleScrolling : public TGameNode<CFWorldNodeStringOverlay> {
  public:
   COverlaySubtitleScrolling();
   void Init(float totalTime, int boRepeat);

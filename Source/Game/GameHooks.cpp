@@ -4,7 +4,7 @@
 #include "Game/Debug/CInputRecorderMode.h"
 #include "Game/Debug/CRouteTestMode.h"
 #include "CQFController.h"
-#include "GameNodeStandIns.h"
+#include "GameNode.h"
 #include "FrontEnd/CGameMode_PauseMenu.h"
 #include "Game/CGameMode_ResidentData.h"
 #include "SystemEventCallbacks.h"

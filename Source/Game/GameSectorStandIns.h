@@ -4,7 +4,7 @@
 #pragma once
 #include "CSectorBase.h"
 #include "ScriptCallLogStandIns.h"
-#include "GameNodeStandIns.h"
+#include "GameNode.h"
 #include "Effects/CDecalSystemBase.h"
 #include "frRuntime/CFWorldNodeProp.h"
 #include "LevelObjects/CNavMeshBase.h"

@@ -12,7 +12,7 @@
 #include "CHomerLinear.h"
 #include "Enemies/CPropArmouredEnemy.h"
 #include "Enemies/CPropTetheredEnemy.h"
-#include "GameNodeStandIns.h"
+#include "GameNode.h"
 #include "GameSectorStandIns.h"
 #include "Effects/CLightningSkyEffect.h"
 #include "LevelObjects/CPropCannon.h"

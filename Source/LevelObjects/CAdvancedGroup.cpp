@@ -6,7 +6,7 @@
 #include "qexp_SpritePickup.h"
 #include "Effects/CEffectManager.h"
 #include "Game/CGlobalData.h"
-#include "Game/GameNodeStandIns.h"
+#include "Game/GameNode.h"
 #include "Game/UtilSaveStream.h"
 #include "bKernel/debug.h"
 #include "feCore/CFSystem.h"

@@ -106,7 +106,7 @@ bool IsRegularOrHazard(EPSEAsteroidType t) { return t >= EPSEASTEROID_TYPE_CROSS
 }  // namespace
 
 CAsteroidsController::CAsteroidsController()
-    : TGameNodeStandIn<CFWorldNodeDataTable>("CAsteroidsController", kGameFamilyAdvanced),
+    : TGameNode<CFWorldNodeDataTable>("CAsteroidsController", kGameFamilyAdvanced),
       CFResourceClient(),
       m_pxVisibleItemList(nullptr),
       m_pxWorld(nullptr),

@@ -4,7 +4,7 @@
 // plane's tilt, keeps the station's health and the score, and ends the game when the shield fails,
 // when the time is survived or when the last scheduled item is gone.
 #pragma once
-#include "Game/GameNodeStandIns.h"
+#include "Game/GameNode.h"
 #include "bMaths/mathsTypes.h"
 #include "feCore/CFResourceClient.h"
 #include "frRuntime/CFWorldNodeSimpleKinds.h"
@@ -38,7 +38,7 @@ struct TITEM {
   float fScale;
 };
 
-class CAsteroidsController : public TGameNodeStandIn<CFWorldNodeDataTable>, public CFResourceClient {
+class CAsteroidsController : public TGameNode<CFWorldNodeDataTable>, public CFResourceClient {
  public:
   CAsteroidsController();
   ~CAsteroidsController() override;

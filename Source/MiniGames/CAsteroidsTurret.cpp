@@ -66,7 +66,7 @@ static _TFInputBindingDesc s_axTurretBindings[] = {
 };
 
 CAsteroidsTurret::CAsteroidsTurret()
-    : TGameNodeStandIn<CFWorldNodeProp>("CAsteroidsTurret", kGameFamilyProp),
+    : TGameNode<CFWorldNodeProp>("CAsteroidsTurret", kGameFamilyProp),
       m_pxEntityInfo(nullptr),
       m_pxTobble(nullptr),
       m_pxAsteroidsController(nullptr),

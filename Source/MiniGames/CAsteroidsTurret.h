@@ -2,7 +2,7 @@
 // fires a short beam on a button press (at most every quarter second, once the previous beam has
 // ended) and tells the controller which item the beam hit and with which button.
 #pragma once
-#include "Game/GameNodeStandIns.h"
+#include "Game/GameNode.h"
 #include "frRuntime/CFWorldNodeProp.h"
 
 class CAsteroidsController;
@@ -23,7 +23,7 @@ enum EASTEROIDTURRETINPUT {
   EASTEROIDTURRETINPUT_NOOF = 6,
 };
 
-class CAsteroidsTurret : public TGameNodeStandIn<CFWorldNodeProp> {
+class CAsteroidsTurret : public TGameNode<CFWorldNodeProp> {
  public:
   CAsteroidsTurret();
   ~CAsteroidsTurret() override;

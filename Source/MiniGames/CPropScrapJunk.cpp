@@ -8,7 +8,7 @@
 #include "frRuntime/CFWorldNodeEffect.h"
 
 CPropScrapJunkPiece::CPropScrapJunkPiece()
-    : CGameNodeStandIn("CPropScrapJunkPiece", kGameFamilyProp),
+    : CGameNodeClass("CPropScrapJunkPiece", kGameFamilyProp),
       m_eJunkState(EJUNKSTATE_NONE),
       m_eJunkDirection(EPSEJUNKPIECE_DIRECTION_LEFT),
       m_eJunkType(EPSEJUNKPIECE_TYPE_NEUTRAL),

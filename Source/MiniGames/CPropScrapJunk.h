@@ -2,7 +2,7 @@
 // split and slides off into a bucket, or is lifted by the crane and let fall again. The game's
 // controller moves it from state to state; its body's collisions say when a fall has landed.
 #pragma once
-#include "Game/GameNodeStandIns.h"
+#include "Game/GameNode.h"
 #include "Props/CPropGameObject.h"
 #include "qexpEntityClassTypes.h"
 
@@ -24,7 +24,7 @@ enum EJunkState {
   EJUNKSTATE_GRABBER_CONVEYOR_CHECK = 9,
 };
 
-class CPropScrapJunkPiece : public CPropGameObject, public CGameNodeStandIn {
+class CPropScrapJunkPiece : public CPropGameObject, public CGameNodeClass {
  public:
   CPropScrapJunkPiece();
   ~CPropScrapJunkPiece() override;

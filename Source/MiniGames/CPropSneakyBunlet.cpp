@@ -26,7 +26,7 @@ static const float SNEAKY_Z_START_SIZE = 50.0f;
 static const float SNEAKY_Z_START_OFFSET[3] = {0.0f, 150.0f, 150.0f};
 
 CPropSneakyBunlet::CPropSneakyBunlet()
-    : CGameNodeStandIn("CPropSneakyBunlet", kGameFamilyProp),
+    : CGameNodeClass("CPropSneakyBunlet", kGameFamilyProp),
       m_pxSpriteData(nullptr),
       m_fTimeInterval(0.0f),
       m_nZNoReleased(0),

@@ -1,7 +1,7 @@
 // The sneaking game's guard: a character that, beyond its own drawing, floats three "Z" sprites up
 // from its head while it sleeps, one at once and then one every 0.8 s, each fading as it rises.
 #pragma once
-#include "Game/GameNodeStandIns.h"
+#include "Game/GameNode.h"
 #include "Props/CPropCharacter.h"
 #include "bMaths/mathsTypes.h"
 
@@ -16,7 +16,7 @@ struct CSpriteData {
   int boEnabled;
 };
 
-class CPropSneakyBunlet : public CPropCharacter, public CGameNodeStandIn {
+class CPropSneakyBunlet : public CPropCharacter, public CGameNodeClass {
  public:
   CPropSneakyBunlet();
   ~CPropSneakyBunlet() override;

@@ -168,7 +168,7 @@ CRefPointSpritePickup* ThrowBonusZ(const float* position, const float* velocity)
 }  // namespace
 
 CScrapScrambleController::CScrapScrambleController()
-    : TGameNodeStandIn<CFWorldNodeDataTable>("CScrapScrambleController", kGameFamilyAdvanced),
+    : TGameNode<CFWorldNodeDataTable>("CScrapScrambleController", kGameFamilyAdvanced),
       m_pxWorld(nullptr),
       m_pxEntityInfo(nullptr),
       m_pxDataTable(nullptr),

@@ -5,7 +5,7 @@
 // in which they drop.
 #pragma once
 #include "CPropScrapJunk.h"
-#include "Game/GameNodeStandIns.h"
+#include "Game/GameNode.h"
 #include "bMaths/mathsTypes.h"
 #include "frRuntime/CFWorldNodeSimpleKinds.h"
 
@@ -40,7 +40,7 @@ struct CJunkZPickup {
   float m_noCollisionTimer;
 };
 
-class CScrapScrambleController : public TGameNodeStandIn<CFWorldNodeDataTable> {
+class CScrapScrambleController : public TGameNode<CFWorldNodeDataTable> {
  public:
   CScrapScrambleController();
   ~CScrapScrambleController() override;

@@ -208,7 +208,7 @@ void OverlayRange(EPSEGameVariable i_eVariable, float i_fMax) {
 }  // namespace
 
 CSneakySneakyController::CSneakySneakyController()
-    : TGameNodeStandIn<CFWorldNodeDataTable>("CSneakySneakyController", kGameFamilyAdvanced),
+    : TGameNode<CFWorldNodeDataTable>("CSneakySneakyController", kGameFamilyAdvanced),
       m_pxMiniGameState(nullptr),
       m_pxWorld(nullptr),
       m_pxNimbrel(nullptr),

@@ -4,7 +4,7 @@
 // player who moves fast while it watches is leapt on and loses points. The game ends when its clock
 // runs out and is won when the points reach the target. The controller is a data-table node.
 #pragma once
-#include "Game/GameNodeStandIns.h"
+#include "Game/GameNode.h"
 #include "bMaths/mathsTypes.h"
 #include "feCore/CFTransform.h"
 #include "frRuntime/CFWorldNodeSimpleKinds.h"
@@ -66,7 +66,7 @@ struct CPickupData {
   float fTimeBeforeFade;
 };
 
-class CSneakySneakyController : public TGameNodeStandIn<CFWorldNodeDataTable> {
+class CSneakySneakyController : public TGameNode<CFWorldNodeDataTable> {
  public:
   CSneakySneakyController();
   ~CSneakySneakyController() override;

@@ -62,7 +62,7 @@ int NewPress(CFController* i_pxController, int i_nIndex) {
 }  // namespace
 
 CWakeyShakeyController::CWakeyShakeyController()
-    : TGameNodeStandIn<CFWorldNodeDataTable>("CWakeyShakeyController", kGameFamilyAdvanced),
+    : TGameNode<CFWorldNodeDataTable>("CWakeyShakeyController", kGameFamilyAdvanced),
       m_paxGameFlowData(nullptr),
       m_pxShakeyTower(nullptr),
       m_pxBunlet(nullptr),

@@ -5,7 +5,7 @@
 // floors.
 #pragma once
 #include "Game/CSpeechManager.h"
-#include "Game/GameNodeStandIns.h"
+#include "Game/GameNode.h"
 #include "frRuntime/CFWorldNodeSimpleKinds.h"
 #include "qexpEntityClassTypes.h"
 
@@ -54,7 +54,7 @@ struct CGameflowData {
   EPSEControllerActions eaButton[WAKEY_NOOF_BUTTONS];
 };
 
-class CWakeyShakeyController : public TGameNodeStandIn<CFWorldNodeDataTable> {
+class CWakeyShakeyController : public TGameNode<CFWorldNodeDataTable> {
  public:
   CWakeyShakeyController();
   ~CWakeyShakeyController() override;

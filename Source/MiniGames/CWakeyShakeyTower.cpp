@@ -20,7 +20,7 @@ static const char* const kTowerAnims[EWAKEYSHAKEYTOWER_ANIMID_NOOF] = {"first_fl
                                                                         "third_floor_hit", "fourth_floor_hit"};
 
 CWakeyShakeyTower::CWakeyShakeyTower()
-    : CGameNodeStandIn("CWakeyShakeyTower", kGameFamilyProp),
+    : CGameNodeClass("CWakeyShakeyTower", kGameFamilyProp),
       m_pxEntityInfo(nullptr),
       m_pxDoors(nullptr),
       m_unCurrentAnimCRC(0),

@@ -2,7 +2,7 @@
 // allows it, then plays the floor's collapse with a camera wobble, an explosion sound and an effect,
 // and keeps out of the simulation until the animation has ended. Its doors open at the end.
 #pragma once
-#include "Game/GameNodeStandIns.h"
+#include "Game/GameNode.h"
 #include "Props/CPropGameObject.h"
 
 class CECWakeyShakeyTower;
@@ -15,7 +15,7 @@ enum EWakeyShakeyTower_AnimID : int {
   EWAKEYSHAKEYTOWER_ANIMID_NOOF = 4,
 };
 
-class CWakeyShakeyTower : public CPropGameObject, public CGameNodeStandIn {
+class CWakeyShakeyTower : public CPropGameObject, public CGameNodeClass {
  public:
   CWakeyShakeyTower();
   ~CWakeyShakeyTower() override;

@@ -13,7 +13,7 @@
 #include "Enemies/CEnemyAttackPriorityList.h"
 #include "Enemies/CPropPatrollingEnemy.h"
 #include "Game/CGameMode_World.h"
-#include "Game/GameNodeStandIns.h"
+#include "Game/GameNode.h"
 #include "Game/GameSectorStandIns.h"
 #include "Player/CPropMainCharacter.h"
 #include "bMaths/scalar.h"

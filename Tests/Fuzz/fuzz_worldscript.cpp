@@ -34,7 +34,7 @@
 #include "worldScriptWriterPhysics.h"
 #include "worldScriptWriterSimObjects.h"
 #include "EntityClasses/SectorEntityClasses.h"
-#include "Game/GameNodeStandIns.h"
+#include "Game/GameNode.h"
 #include "burstEffectWriter.h"
 #include "sampleLevelWorlds.h"
 #include "conversationWriter.h"

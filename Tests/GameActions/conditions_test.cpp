@@ -3,6 +3,7 @@
 // manager, and the two that come out true without anything to test.
 #include <functional>
 
+#include "LevelObjects/CPropPickup.h"
 #include "../WorldRuntime/node_support.h"
 #include "script_support.h"
 #include "MiniGames/CAsteroidsController.h"
@@ -255,7 +256,7 @@ TEST_F(GameConditions, PickupCountsAndTypesOutOfRange) {
 }
 
 TEST_F(GameConditions, APickupIsCollectedWhenItsBitIsClear) {
-  CFWorldNode* gem = Add(MakeGameNodeStandIn("CPropPickup", kGameFamilyProp, true), "gem", {EFENTITYCLASSID_PROP_PICKUP});
+  CFWorldNode* gem = Add(new ("File", 0, 0x1001) CPropPickup(), "gem", {EFENTITYCLASSID_PROP_PICKUP});
   CPickup* record = dynamic_cast<CPickup*>(gem);
   ASSERT_NE(record, nullptr);
   record->m_eType = 1;

@@ -32,7 +32,7 @@
 #include "modequeue_support.h"
 #include "sampleFrontEndWorldWriter.h"
 #include "EntityClasses/EntityClassTemplate.h"
-#include "Game/GameNodeStandIns.h"
+#include "Game/GameNode.h"
 #include "frRuntime/CFEntityClass.h"
 #include "frRuntime/Runtime.h"
 

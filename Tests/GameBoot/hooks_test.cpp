@@ -49,7 +49,7 @@
 #include "FrontEnd/CPropFrontEndMenuBubble.h"
 #include "Player/CPropAsteroidCharacter.h"
 #include "Player/CPropMainCharacter.h"
-#include "Game/GameNodeStandIns.h"
+#include "Game/GameNode.h"
 #include "Props/CPropGameObject.h"
 #include "Props/CPropMotionControlledObject.h"
 #include "Props/CPropObjectMover.h"
@@ -106,8 +106,8 @@ TEST_F(Hooks, RegistrationPutsTheGamesClassesFirstThenTheEngines) {
   EXPECT_EQ(fRegisteredNodeFactories[209].classCRC, bkStringCRC("COverlayPauseMenuTextureBox", 0));
   EXPECT_EQ(fRegisteredNodeFactories[210].classCRC, bkStringCRC("CFWorldNodeFollowCamera", 0));
   EXPECT_EQ(fRegisteredNodeFactories[239].classCRC, bkStringCRC("CFWorldNodeWaterPlane", 0));
-  // Every game entry makes an object standing for the class it was registered under, or, for a class
-  // built in full, an object of that class.
+  // Every game entry makes an object of the class it was registered under: a class of its own, or one
+  // built on its family's node kind that carries the registered name.
   const std::set<std::string> built = {
       "COverlayVariableSet",         "COverlayVariableSlider",    "COverlayVariableString",
       "COverlayVariableDualString",  "COverlayVariableGauge",     "COverlayVariableSwitch",
@@ -137,35 +137,35 @@ TEST_F(Hooks, RegistrationPutsTheGamesClassesFirstThenTheEngines) {
     EXPECT_EQ(fRegisteredNodeFactories[i].classCRC, bkStringCRC(names[i].c_str(), 0)) << names[i];
     CFWorldNode* node = fRegisteredNodeFactories[i].nodeFactory();
     ASSERT_NE(node, nullptr);
-    CGameNodeStandIn* standIn = dynamic_cast<CGameNodeStandIn*>(node);
+    CGameNodeClass* named = dynamic_cast<CGameNodeClass*>(node);
     if (built.count(names[i])) {
-      EXPECT_EQ(standIn, nullptr) << names[i];
+      EXPECT_EQ(named, nullptr) << names[i];
       EXPECT_NE(dynamic_cast<COverlayVariableSet*>(node), nullptr) << names[i];
     } else if (names[i] == "CPropBase" || names[i] == "CPropGameObject" || names[i] == "CPropCharacter" ||
                names[i] == "CPropMainCharacter") {
       // The prop base, the game object, the character and the main character are their real classes.
-      EXPECT_EQ(standIn, nullptr) << names[i];
+      EXPECT_EQ(named, nullptr) << names[i];
       EXPECT_EQ(dynamic_cast<CPropGameObject*>(node) != nullptr, names[i] != "CPropBase");
       EXPECT_EQ(dynamic_cast<CPropCharacter*>(node) != nullptr, i == 4 || i == 5) << names[i];
       EXPECT_EQ(dynamic_cast<CPropMainCharacter*>(node) != nullptr, names[i] == "CPropMainCharacter");
       EXPECT_NE(dynamic_cast<CPropBase*>(node), nullptr);
     } else if (names[i] == "CPropAsteroidCharacter") {
       // The asteroid mini-game's character is its real class, a plain character.
-      EXPECT_EQ(standIn, nullptr);
+      EXPECT_EQ(named, nullptr);
       EXPECT_NE(dynamic_cast<CPropAsteroidCharacter*>(node), nullptr);
       EXPECT_EQ(dynamic_cast<CPropMainCharacter*>(node), nullptr);
     } else if (platforms.count(names[i])) {
       // The platforms are their real classes, each on the platform base.
-      EXPECT_EQ(standIn, nullptr) << names[i];
+      EXPECT_EQ(named, nullptr) << names[i];
       EXPECT_NE(dynamic_cast<CPropPlatform*>(node), nullptr) << names[i];
     } else if (names[i] == "CCameraBaseNode" || names[i] == "CChaseCameraNode") {
       // The camera base node and the chase camera node are their real classes.
-      EXPECT_EQ(standIn, nullptr) << names[i];
+      EXPECT_EQ(named, nullptr) << names[i];
       EXPECT_NE(dynamic_cast<CCameraBaseNode*>(node), nullptr);
       EXPECT_EQ(dynamic_cast<CChaseCameraNode*>(node) != nullptr, names[i] == "CChaseCameraNode");
     } else if (names[i].rfind("CTriggerBox", 0) == 0 && names[i] != "CTriggerBoxCameraHint") {
       // The trigger boxes but the camera-hint box are their real classes.
-      EXPECT_EQ(standIn, nullptr) << names[i];
+      EXPECT_EQ(named, nullptr) << names[i];
       EXPECT_NE(dynamic_cast<CTriggerBoxBase*>(node), nullptr);
       EXPECT_EQ(dynamic_cast<CTriggerBoxCheckpoint*>(node) != nullptr, names[i] == "CTriggerBoxCheckpoint");
       EXPECT_EQ(dynamic_cast<CTriggerBoxDeathbox*>(node) != nullptr, names[i] == "CTriggerBoxDeathbox");
@@ -176,7 +176,7 @@ TEST_F(Hooks, RegistrationPutsTheGamesClassesFirstThenTheEngines) {
                names[i] == "CRefPointElectricConductor") {
       // The spline manager and its triggers, the grapple targets, the advanced group, the sprint block,
       // the bobbing object and the electric conductors are their real classes.
-      EXPECT_EQ(standIn, nullptr) << names[i];
+      EXPECT_EQ(named, nullptr) << names[i];
       EXPECT_EQ(dynamic_cast<CSplineManager*>(node) != nullptr, names[i] == "CSplineManager");
       EXPECT_EQ(dynamic_cast<CRefPointSplineTrigger*>(node) != nullptr, names[i] == "CRefPointSplineTrigger");
       EXPECT_EQ(dynamic_cast<CRefPointGrappleTarget*>(node) != nullptr, names[i] == "CRefPointGrappleTarget");
@@ -185,36 +185,36 @@ TEST_F(Hooks, RegistrationPutsTheGamesClassesFirstThenTheEngines) {
       EXPECT_EQ(dynamic_cast<CPropBobbingObject*>(node) != nullptr, names[i] == "CPropBobbingObject");
       EXPECT_EQ(dynamic_cast<CRefPointElectricConductor*>(node) != nullptr, names[i] == "CRefPointElectricConductor");
     } else if (names[i] == "CRefPointSpawn") {
-      EXPECT_EQ(standIn, nullptr) << names[i];
+      EXPECT_EQ(named, nullptr) << names[i];
       EXPECT_NE(dynamic_cast<CRefPointSpawn*>(node), nullptr);
     } else if (names[i] == "CPropObjectMover" || names[i] == "CPropMotionControlledObject") {
       // The object mover and the motion-controlled object are their real classes.
-      EXPECT_EQ(standIn, nullptr) << names[i];
+      EXPECT_EQ(named, nullptr) << names[i];
       EXPECT_EQ(dynamic_cast<CPropObjectMover*>(node) != nullptr, names[i] == "CPropObjectMover");
       EXPECT_EQ(dynamic_cast<CPropMotionControlledObject*>(node) != nullptr, names[i] == "CPropMotionControlledObject");
     } else if (names[i] == "CPropPlatformEnemy" || names[i] == "CPropPatrollingEnemy" ||
                names[i] == "CPropEnemyAttachment") {
       // The platform and patrolling enemies and the rider attachment are their real classes.
-      EXPECT_EQ(standIn, nullptr) << names[i];
+      EXPECT_EQ(named, nullptr) << names[i];
       EXPECT_NE(dynamic_cast<CPropPlatformEnemy*>(node) != nullptr, names[i] == "CPropEnemyAttachment");
       EXPECT_EQ(dynamic_cast<CPropPatrollingEnemy*>(node) != nullptr, names[i] == "CPropPatrollingEnemy");
       EXPECT_EQ(dynamic_cast<CPropEnemyAttachment*>(node) != nullptr, names[i] == "CPropEnemyAttachment");
     } else if (names[i] == "CPropPickup" || names[i] == "CRefPointSpritePickup" || names[i] == "CPropLevelObjectivePickup" ||
                names[i] == "CRefPointObjectiveSpritePickup") {
       // The pickups are their real classes.
-      EXPECT_EQ(standIn, nullptr) << names[i];
+      EXPECT_EQ(named, nullptr) << names[i];
       EXPECT_NE(dynamic_cast<CPickup*>(node), nullptr) << names[i];
     } else if (names[i] == "CRefPointSprite") {
       // The placed sprite is its real class, and the sprite pickups stand on it.
-      EXPECT_EQ(standIn, nullptr) << names[i];
+      EXPECT_EQ(named, nullptr) << names[i];
       EXPECT_NE(dynamic_cast<CRefPointSprite*>(node), nullptr);
     } else if (names[i] == "CPropBlock" || names[i] == "CPropProjectile") {
       // The block and the projectile are their real classes.
-      EXPECT_EQ(standIn, nullptr) << names[i];
+      EXPECT_EQ(named, nullptr) << names[i];
       EXPECT_EQ(dynamic_cast<CPropBlock*>(node) != nullptr, names[i] == "CPropBlock");
       EXPECT_EQ(dynamic_cast<CPropProjectile*>(node) != nullptr, names[i] == "CPropProjectile");
     } else if (breakables.count(names[i])) {
-      EXPECT_EQ(standIn, nullptr) << names[i];
+      EXPECT_EQ(named, nullptr) << names[i];
       EXPECT_EQ(dynamic_cast<CPropReactiveObject*>(node) != nullptr, names[i] == "CPropReactiveObject" ||
                                                                          names[i] == "CPropDestructionObject")
           << names[i];
@@ -228,7 +228,7 @@ TEST_F(Hooks, RegistrationPutsTheGamesClassesFirstThenTheEngines) {
     } else if (hazards.count(names[i]) || names[i] == "CPropSmartDoor" || names[i] == "CSmartDoorHelper" ||
                names[i] == "CPropTurret" || names[i] == "CTurretGroup") {
       // The hazards, the smart door and its helper, the turret and the turret group are their real classes.
-      EXPECT_EQ(standIn, nullptr) << names[i];
+      EXPECT_EQ(named, nullptr) << names[i];
       EXPECT_EQ(dynamic_cast<CPropHazard*>(node) != nullptr, hazards.count(names[i]) > 0) << names[i];
       EXPECT_EQ(dynamic_cast<CPropSmartDoor*>(node) != nullptr, names[i] == "CPropSmartDoor");
       EXPECT_EQ(dynamic_cast<CPropTurret*>(node) != nullptr, names[i] == "CPropTurret");
@@ -236,17 +236,17 @@ TEST_F(Hooks, RegistrationPutsTheGamesClassesFirstThenTheEngines) {
     } else if (names[i] == "CPropArmouredEnemy" || names[i] == "CPropBurstingEnemy" || names[i] == "CPropSpittingEnemy" ||
                names[i] == "CPropTetheredEnemy" || names[i] == "CPropRammingEnemy" || names[i] == "CPropMeleeEnemyArmour") {
       // The ground enemies' kinds and the melee armour are their real classes.
-      EXPECT_EQ(standIn, nullptr) << names[i];
+      EXPECT_EQ(named, nullptr) << names[i];
       EXPECT_NE(dynamic_cast<CPropGameObject*>(node), nullptr) << names[i];
       EXPECT_EQ(dynamic_cast<CPropPlatformEnemy*>(node) != nullptr, names[i] != "CPropMeleeEnemyArmour") << names[i];
     } else if (overlayKinds.count(names[i])) {
-      EXPECT_EQ(standIn, nullptr) << names[i];
+      EXPECT_EQ(named, nullptr) << names[i];
       EXPECT_TRUE(dynamic_cast<CFWorldNodeOverlay*>(node) || dynamic_cast<CFWorldNodeOverlaySet*>(node)) << names[i];
     } else if (names[i] == "CTransitionCameraNode" || names[i] == "CRailCameraNode" || names[i] == "CLANCameraNode" ||
                names[i] == "CCamera2_5DNode" || names[i] == "CCutsceneCameraNode" ||
                names[i] == "CRefPointCutsceneActor" || names[i] == "CTriggerBoxCameraHint") {
       // The cameras, cutscene nodes and the camera-hint box are their real classes.
-      EXPECT_EQ(standIn, nullptr) << names[i];
+      EXPECT_EQ(named, nullptr) << names[i];
       EXPECT_EQ(dynamic_cast<CRefPointCutsceneActor*>(node) != nullptr, names[i] == "CRefPointCutsceneActor");
       EXPECT_EQ(dynamic_cast<CTriggerBoxCameraHint*>(node) != nullptr, names[i] == "CTriggerBoxCameraHint");
     } else if (names[i] == "CGroupFrontEndMenu" || names[i] == "CPropFrontEndMenuBubble" ||
@@ -255,7 +255,7 @@ TEST_F(Hooks, RegistrationPutsTheGamesClassesFirstThenTheEngines) {
                names[i] == "COverlayCharacterEntry") {
       // The front end's menu, its bubbles and their labels, the background overlay and bubbles, and the
       // character entry are their real classes.
-      EXPECT_EQ(standIn, nullptr) << names[i];
+      EXPECT_EQ(named, nullptr) << names[i];
       EXPECT_EQ(dynamic_cast<CGroupFrontEndMenu*>(node) != nullptr, names[i] == "CGroupFrontEndMenu");
       EXPECT_EQ(dynamic_cast<CPropFrontEndMenuBubble*>(node) != nullptr,
                 names[i] == "CPropFrontEndMenuBubble" || names[i] == "CPropLockedFrontEndMenuBubble");
@@ -265,21 +265,21 @@ TEST_F(Hooks, RegistrationPutsTheGamesClassesFirstThenTheEngines) {
       EXPECT_EQ(dynamic_cast<COverlayCharacterEntry*>(node) != nullptr, names[i] == "COverlayCharacterEntry");
     } else if (names[i] == "CCharacterSelectionController" || names[i] == "CPropSelectableCharacter") {
       // The character selection's controller and characters are their real classes.
-      EXPECT_EQ(standIn, nullptr) << names[i];
+      EXPECT_EQ(named, nullptr) << names[i];
     } else if (names[i] == "CEffectPoolManager" || names[i] == "CMiniGameBase" || names[i] == "CMiniGameOverlaySet") {
       // The effect-pool node, the mini-game base and the mini-game overlay set are their real classes.
-      EXPECT_EQ(standIn, nullptr) << names[i];
+      EXPECT_EQ(named, nullptr) << names[i];
       EXPECT_EQ(dynamic_cast<CEffectPoolManager*>(node) != nullptr, names[i] == "CEffectPoolManager");
       EXPECT_EQ(dynamic_cast<CMiniGameBase*>(node) != nullptr, names[i] == "CMiniGameBase");
     } else if (names[i] == "CMiniGame_BusinessOwnership" || names[i] == "CTrainStopersController" ||
                names[i] == "CMiniGame_WorldMiniGame") {
       // The in-level mini-games are their real classes.
-      EXPECT_EQ(standIn, nullptr) << names[i];
+      EXPECT_EQ(named, nullptr) << names[i];
       EXPECT_NE(dynamic_cast<CMiniGameBase*>(node), nullptr) << names[i];
     } else if (names[i] == "CTrainStopersTrain" || names[i] == "CTrainStopersCharacter" ||
                names[i] == "CTrainStopersCharacter_DreadedTobble" || names[i] == "CTrainStopersCharacter_CrombieTobble") {
       // The train-stopping game's train and onlookers are their real classes.
-      EXPECT_EQ(standIn, nullptr) << names[i];
+      EXPECT_EQ(named, nullptr) << names[i];
       EXPECT_NE(dynamic_cast<CPropGameObject*>(node), nullptr) << names[i];
     } else if (names[i] == "CPropSplineBunletNPC" || names[i] == "CPropSleepySeed" || names[i] == "CPropCannon" ||
                names[i] == "CFleeingCrowdManager" || names[i] == "CFleeingCrowdWaypoint" ||
@@ -289,7 +289,7 @@ TEST_F(Hooks, RegistrationPutsTheGamesClassesFirstThenTheEngines) {
       // The spline runner, the sleepy seed, the cannon, the fleeing crowd, the background character,
       // the plants, the leaf piles, the wafting fan, the sky dome, scenery and landscape are their
       // real classes.
-      EXPECT_EQ(standIn, nullptr) << names[i];
+      EXPECT_EQ(named, nullptr) << names[i];
     } else if (names[i] == "CPropFlyingHoverEnemy" || names[i] == "CPropFlyingSplineEnemy" ||
                names[i] == "CPropGiantNimbrelBoss" || names[i] == "CPropGiantNimbrelHelicopter" ||
                names[i] == "CPropGiantNimbrelVehicleEnemy" || names[i] == "CPropGiantNimbrelCollisionCylinder" ||
@@ -299,23 +299,24 @@ TEST_F(Hooks, RegistrationPutsTheGamesClassesFirstThenTheEngines) {
                names[i] == "CPropRoofTopShrinkRay") {
       // The flying enemies, the giant sections' boss, helicopters and vehicles, the roof-top boss, its
       // dishes, shrink ray, cars, shadow and window, and the spline camera are their real classes.
-      EXPECT_EQ(standIn, nullptr) << names[i];
+      EXPECT_EQ(named, nullptr) << names[i];
     } else if (names[i] == "CDrivingCameraNode" || names[i] == "CPropDrivingOpponent" ||
                names[i] == "CPropDrivingSpeedupPad" || names[i] == "COverlayDrivingStartCountdown" ||
                names[i] == "COverlayDrivingGeneralMessage") {
       // The driving camera, opponent, speed-up pad and race overlays are their real classes.
-      EXPECT_EQ(standIn, nullptr) << names[i];
+      EXPECT_EQ(named, nullptr) << names[i];
     } else if (names[i] == "CPauseOverlayMenu" || names[i] == "COverlayPauseMenuTextureBox") {
       // The pause menu's item list and panel are their real classes.
-      EXPECT_EQ(standIn, nullptr) << names[i];
+      EXPECT_EQ(named, nullptr) << names[i];
     } else if (names[i] == "CGameCreditsOverlay" || names[i] == "CRefPointShopConceptViewer") {
       // The credits overlay and the shop's concept viewer are their real classes.
-      EXPECT_EQ(standIn, nullptr) << names[i];
+      EXPECT_EQ(named, nullptr) << names[i];
       EXPECT_EQ(dynamic_cast<CGameCreditsOverlay*>(node) != nullptr, names[i] == "CGameCreditsOverlay");
       EXPECT_EQ(dynamic_cast<CRefPointShopConceptViewer*>(node) != nullptr, names[i] == "CRefPointShopConceptViewer");
     } else {
-      ASSERT_NE(standIn, nullptr) << names[i];
-      EXPECT_EQ(standIn->m_className, names[i]);
+      // The rest are built on their family's node kind and carry their registered name.
+      ASSERT_NE(named, nullptr) << names[i];
+      EXPECT_EQ(named->m_className, names[i]);
     }
     delete node;
   }

@@ -21,7 +21,7 @@
 #include "frRuntime/CFWorldSector.h"
 #include "EntityClasses/EntityClassTemplate.h"
 #include "Game/CQFController.h"
-#include "Game/GameNodeStandIns.h"
+#include "Game/GameNode.h"
 #include "feCore/CFFactoryClass.h"
 #include "frRuntime/CFEntityClass.h"
 #include "frRuntime/Runtime.h"

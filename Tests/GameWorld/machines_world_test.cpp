@@ -7,7 +7,7 @@
 #include "game_world_support.h"
 
 #include "Game/CGameMode_World.h"
-#include "Game/GameNodeStandIns.h"
+#include "Game/GameNode.h"
 #include "Props/CPropMotionControlledObject.h"
 #include "Props/CPropObjectMover.h"
 #include "feCore/CFSystem.h"

@@ -164,7 +164,7 @@ TEST_F(GameWorld, NodesWithoutAnEntityClassBecomeTheGameReplacementsAndOthersSta
       CFWorldNode* n = Node(r.name);
       ASSERT_NE(n, nullptr) << r.name;
       EXPECT_EQ(n->type, r.type) << r.name;
-      CGameNodeStandIn* game = dynamic_cast<CGameNodeStandIn*>(n);
+      CGameNodeClass* game = dynamic_cast<CGameNodeClass*>(n);
       if (r.gameClass && r.type <= EFWORLDNODETYPE_PROP) {
         // The game's prop and simulation-object classes are the real ones.
         EXPECT_EQ(game, nullptr) << r.name;

@@ -2,6 +2,7 @@
 // group's staggered activation, with its script action.
 #include <cstring>
 
+#include "LevelObjects/CPropPickup.h"
 #include "qexp_AdvancedGroup.h"
 #include "Effects/CEffectManager.h"
 #include "LevelObjects/CAdvancedGroup.h"
@@ -189,7 +190,7 @@ TEST_F(StaggeredGroup, AnEmptyGroupNeverRunsTheStep) {
 
 TEST_F(StaggeredGroup, TheActionSwitchesOffOneByOnePickupsIncludedAndIgnoresOtherGroups) {
   // A pickup member: switched off like any other, with no appear effect.
-  CFWorldNode* pickup = MakeGameNodeStandIn("CPropPickup", kGameFamilyProp, true);
+  CFWorldNode* pickup = new ("File", 0, 0x1001) CPropPickup();
   Add(pickup, "pickup", {EFENTITYCLASSID_PROP_PICKUP});
   members[1] = pickup;
   for (CFWorldNode* m : members) m->nodeFlags.visible = m->nodeFlags.enabled = 1;
@@ -209,7 +210,7 @@ TEST_F(StaggeredGroup, TheActionSwitchesOffOneByOnePickupsIncludedAndIgnoresOthe
 }
 
 TEST_F(StaggeredGroup, SwitchingOnAPickupLetsItAppearAndOthersGetTheGenericEffect) {
-  CFWorldNode* pickup = MakeGameNodeStandIn("CPropPickup", kGameFamilyProp, true);
+  CFWorldNode* pickup = new ("File", 0, 0x1001) CPropPickup();
   Add(pickup, "pickup", {EFENTITYCLASSID_PROP_PICKUP});
   members[1] = pickup;
   members[2] = nullptr;  // an empty slot is passed over

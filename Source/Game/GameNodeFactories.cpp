@@ -1,8 +1,6 @@
-// STAND-IN until the game's node classes land: the factories of the 210 registered classes, each
-// making the stand-in of its family under its own class name (the prop family on the real game
-// object, the prop base, game object, object mover, motion-controlled object, character and main
-// character, the ground enemies, the rider attachment and the melee armour themselves their real classes).
-#include "GameNodeStandIns.h"
+// The factories of the game's 210 registered node classes, in registration order, and the engine node
+// kinds their families are built on.
+#include "GameNode.h"
 #include "GameSectorStandIns.h"
 #include "CConversation.h"
 #include "Enemies/CPropFlyingHoverEnemy.h"
@@ -197,28 +195,6 @@ const TGameNodeFamily kGameFamilyAdvanced = {"advanced node", 24, 1};
 const TGameNodeFamily kGameFamilyDataTable = {"data table", 27, 0};
 
 #define GAME_NODE_NEW new ("File", 0, 0x1001)
-
-template <class TNode, class... TArgs>
-static CFWorldNode* MakeOn(const char* className, const TGameNodeFamily& family, bool pickup, TArgs... args) {
-  // A pickup hands out its world-node base, the object's second base.
-  if (pickup) return GAME_NODE_NEW TPickupNodeStandIn<TNode>(className, family, args...);
-  return GAME_NODE_NEW TGameNodeStandIn<TNode>(className, family, args...);
-}
-
-CFWorldNode* MakeGameNodeStandIn(const char* className, const TGameNodeFamily& family, bool pickup) {
-  const EFWorldNodeType type = (EFWorldNodeType)family.type;
-  const EFWorldNodeSubType subType = (EFWorldNodeSubType)family.subType;
-  // The prop family stands on the real game object.
-  if (type == EFWORLDNODETYPE_SIMULATIONOBJECT) return MakeOn<CPropGameObject>(className, family, pickup);
-  if (type == EFWORLDNODETYPE_EFFECT) return MakeOn<CFWorldNodeEffect>(className, family, pickup, subType);
-  // The drawn types, and the advanced node, carry the advanced record.
-  if (type < EFWORLDNODETYPE_ADVANCED_LAST || (type == EFWORLDNODETYPE_NODE && subType == EFWORLDNODESUBTYPE_ADVANCED))
-    return MakeOn<CFWorldNodeAdvanced>(className, family, pickup, type, subType);
-  return MakeOn<CFWorldNode>(className, family, pickup, type, subType);
-}
-
-#define GAME_NODE(name, family) \
-  CFWorldNode* NodeFactory_##name() { return MakeGameNodeStandIn(#name, kGameFamily##family, false); }
 
 CFWorldNode* NodeFactory_CPropBase() { return GAME_NODE_NEW CPropBase(); }
 CFWorldNode* NodeFactory_CPropGameObject() { return GAME_NODE_NEW CPropGameObject(); }
