@@ -1313,11 +1313,22 @@ struct CellSearch {
   /// boxes lie within this box, and those of its first and last stretch reach as far as it does at either
   /// end on every axis), but for one of four that its path may pass beside: a cell searched besides finds
   /// only triangles that give a record, which the walk finds wherever they lie, so the same are found.
+  /// (The walk's first stretch: no cell was searched before it.)
   bool FewCells(float ta, float tb) {
     _TBCollisionAABox box;
     StretchBox(ta, tb, box);
     int lo[4], hi[4];
     Range(box, lo, hi);
+#if defined(__SSE2__)
+    // The spans on the three axes at once: none above 2, and not all three 2 (eight cells); with spans
+    // of 0 to 2 every other product is at most 4.
+    const __m128i l = _mm_loadu_si128((const __m128i*)lo), h = _mm_loadu_si128((const __m128i*)hi);
+    const __m128i span = _mm_and_si128(_mm_sub_epi32(h, l), _mm_cmpgt_epi32(h, l));
+    const __m128i two = _mm_set1_epi32(2);
+    if ((_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(span, two))) & 7) ||
+        (_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(span, two))) & 7) == 7)
+      return false;
+#else
     int cells = 1;
     for (int k = 0; k < 3; k++) {
       const int span = hi[k] > lo[k] ? hi[k] - lo[k] : 0;
@@ -1325,13 +1336,29 @@ struct CellSearch {
       cells *= span;
     }
     if (cells > 4) return false;
-    CellsIn(lo, hi);
+#endif
+    // CellsIn's visits, with none of the cells searched before.
+    int at[3];
+    for (at[0] = lo[0]; at[0] < hi[0]; at[0]++)
+      for (at[1] = lo[1]; at[1] < hi[1]; at[1]++)
+        for (at[2] = lo[2]; at[2] < hi[2] && !Full(); at[2]++) Cell(at);
     return true;
   }
 
   /// The cells box reaches within the full walk's: [lo[k], hi[k]) on each axis (four ints each).
   __attribute__((always_inline)) void Range(const _TBCollisionAABox& box, int* lo, int* hi) const {
     CellRanges(*grid, box, lo, hi);
+#if defined(__SSE2__)
+    if (grid->exact) {
+      // The three axes at once (CellRanges wrote all four lanes; what lands in the fourth is no cell's).
+      const __m128i l = _mm_loadu_si128((const __m128i*)lo), h = _mm_loadu_si128((const __m128i*)hi);
+      const __m128i f = _mm_loadu_si128((const __m128i*)first), e = _mm_loadu_si128((const __m128i*)end);
+      const __m128i below = _mm_cmpgt_epi32(f, l), above = _mm_cmpgt_epi32(h, e);
+      _mm_storeu_si128((__m128i*)lo, _mm_or_si128(_mm_and_si128(below, f), _mm_andnot_si128(below, l)));
+      _mm_storeu_si128((__m128i*)hi, _mm_or_si128(_mm_and_si128(above, e), _mm_andnot_si128(above, h)));
+      return;
+    }
+#endif
     for (int k = 0; k < 3; k++) {
       if (lo[k] < first[k]) lo[k] = first[k];
       if (hi[k] > end[k]) hi[k] = end[k];
