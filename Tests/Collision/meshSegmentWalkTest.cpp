@@ -1029,6 +1029,67 @@ TEST_F(SegmentWalks, AGridsRoundedRowsKeepWhatTheFloatBoxesKeepFarFromTheOriginA
   EXPECT_GT(hits, compared / 5);
 }
 
+TEST_F(SegmentWalks, LongSegmentsGrazingATrianglesBoxKeepItAsTheFloatBoxesDoFarFromTheOriginAndAtAnyScale) {
+  // A segment longer than a cell has its rows' path judged by sums that differ from the float boxes'
+  // by their rounding, with a widening that must cover it: slanted, nearly level and nearly vertical
+  // segments passing just beside each triangle's box (where the walk's slack alone keeps it, or not),
+  // far from the origin and at any scale, give the records of the walk without the copy.
+  const struct {
+    float offset, scale;
+  } frames[] = {{0.0f, 1.0f}, {10000.0f, 1.0f}, {-250000.0f, 3.0f}, {0.5f, 0.001f}, {-3000.0f, 400.0f}};
+  // Each way, and the axis it passes beside the box on (its side past the box's upper bound).
+  const struct {
+    float dir[3];
+    int beside;
+  } ways[] = {{{0.3f, -1.0f, 0.2f}, 0},
+              {{-0.7f, 0.5f, -0.9f}, 2},
+              {{1.0f, -1e-3f, 1e-4f}, 1},
+              {{1e-5f, -1.0f, 2e-5f}, 0},
+              {{-2e-6f, 1e-6f, 1.0f}, 1}};
+  Random rnd = {6262u};
+  int hits = 0, compared = 0;
+  for (const auto& f : frames) {
+    const int n = 5;
+    std::vector<CollMeshTriangle> tris = RandomMesh(&rnd, n, true);
+    for (CollMeshTriangle& t : tris)
+      for (auto& v : t.v)
+        for (int k = 0; k < 3; k++) v[k] = v[k] * f.scale + f.offset;
+    _TBCollisionMesh* m = Load(tris, CellGrid(3, 2, 3));
+    ASSERT_NE(m, nullptr);
+    std::vector<_TBCollisionLine> lines;
+    for (size_t i = 0; i < tris.size(); i += 2) {
+      const CollMeshTriangle& t = tris[i];
+      for (const auto& w : ways)
+        for (float d : {-1e-4f, 0.0f, 1e-4f, 1e-3f, 4e-3f}) {
+          // Through the triangle's centre but on the axis beside, just past its box's upper bound.
+          float at[3];
+          for (int k = 0; k < 3; k++) at[k] = (t.v[0][k] + t.v[1][k] + t.v[2][k]) / 3.0f;
+          at[w.beside] = std::max({t.v[0][w.beside], t.v[1][w.beside], t.v[2][w.beside]}) + d * f.scale;
+          _TBCollisionLine l;
+          for (int k = 0; k < 3; k++) {
+            l.start[k] = at[k] - 4.0f * f.scale * w.dir[k];
+            l.end[k] = at[k] + 4.0f * f.scale * w.dir[k];
+          }
+          l.start[3] = l.end[3] = 1.0f;
+          lines.push_back(l);
+        }
+    }
+    ASSERT_NE(bcol::MeshCacheFind(m), nullptr);
+    const std::vector<_TBCollision> with = RecordsOf(m, lines);
+    bcol::MeshCacheFree(m);
+    const std::vector<_TBCollision> without = RecordsOf(m, lines);
+    bcol::MeshCacheMake(m);
+    ASSERT_EQ(with.size(), without.size());
+    for (size_t i = 0; i < with.size(); i += 5) {
+      ASSERT_EQ(memcmp(&with[i], &without[i], 5 * sizeof(_TBCollision)), 0)
+          << "offset " << f.offset << " scale " << f.scale << " segment " << i / 5 / 8;
+      hits += with[i].flags > 0;
+      compared++;
+    }
+  }
+  EXPECT_GT(hits, compared / 10);
+}
+
 TEST_F(SegmentWalks, AGridWhoseCellsReferFarTrianglesGivesTheSameRecordsWithItsCopy) {
   // The writer's cells refer to the triangles that touch them, which lets the walk pass over cells away
   // from the triangles it found; a grid whose cells refer anywhere (cell 0 given the last cell's list)

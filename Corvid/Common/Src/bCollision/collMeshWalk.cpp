@@ -667,6 +667,12 @@ void SegmentPoint(const _TBSegmentWalk* w, float t, float* p) {
   for (int k = 0; k < 3; k++) p[k] = w->start[k] + w->dir[k] * t;
 }
 
+/// How the rows of a grid's working copy judge a segment walk's path (the walk's, the same for every
+/// row): by the exact sums of ClipSegment, with the test for an axis the segment does not run along
+/// (kStillPath) or without it, for a segment that runs along every axis (kRunningPath); or by the
+/// affine sums (kAffinePath; see SegmentJudge::AffineTerms).
+enum RowPath { kStillPath, kRunningPath, kAffinePath };
+
 /// What a segment walk judges the rows of a grid's working copy by.
 struct SegmentJudge {
   const _TBSegmentWalk* walk;
@@ -680,10 +686,21 @@ struct SegmentJudge {
   /// rounding of a row's float bounds and of these sums.
   __m128 obMinAll, obMaxAll, invStepAll, marginAll;
   __m128 slackAll;
+  /// The path's affine judgement (see Reaches), where `affine`: by axis in all four lanes, step x inv, the
+  /// time along the segment one step of a row's bounds measures; by lane, x, y and z, the segment's
+  /// start and reciprocals, and the widening in time of the near side (on the lower bounds where the
+  /// segment runs up the axis, on the upper ones where it runs down) and of the far side.
+  __m128 stepInvAt[3];
+  __m128 startAll, invAll, widenLo, widenHi;
 #endif
-  SegmentJudge(const _TBSegmentWalk* w, const MeshCache* cache) : walk(w) {
+  /// The segment runs along every axis, and its terms and the rows' are finite and far from overflow:
+  /// the rows' path is judged by the affine sums (see Reaches).
+  bool affine = false;
+  /// affineWanted: the affine judgement's terms are worked out where it applies.
+  SegmentJudge(const _TBSegmentWalk* w, const MeshCache* cache, bool affineWanted) : walk(w) {
     slack = w->slack + w->slack * kRowSlackWidening;
 #if !defined(__SSE2__)
+    (void)affineWanted;
     for (int k = 0; k < 3; k++) step[k] = cache ? cache->cellStep[k] : 1.0f;
 #else
     const _TBCollisionAABox& ob = w->parms.objectBounds;
@@ -692,15 +709,22 @@ struct SegmentJudge {
     const __m128 xyz = _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1));
     const __m128 start = _mm_loadu_ps(w->start), inv = _mm_loadu_ps(w->inv);
     const __m128 steps = cache ? _mm_loadu_ps(cache->cellStep) : _mm_set1_ps(1.0f);
-    startAt[0] = _mm_shuffle_ps(start, start, _MM_SHUFFLE(0, 0, 0, 0));
-    startAt[1] = _mm_shuffle_ps(start, start, _MM_SHUFFLE(1, 1, 1, 1));
-    startAt[2] = _mm_shuffle_ps(start, start, _MM_SHUFFLE(2, 2, 2, 2));
-    invAt[0] = _mm_shuffle_ps(inv, inv, _MM_SHUFFLE(0, 0, 0, 0));
-    invAt[1] = _mm_shuffle_ps(inv, inv, _MM_SHUFFLE(1, 1, 1, 1));
-    invAt[2] = _mm_shuffle_ps(inv, inv, _MM_SHUFFLE(2, 2, 2, 2));
-    stepAt[0] = _mm_shuffle_ps(steps, steps, _MM_SHUFFLE(0, 0, 0, 0));
-    stepAt[1] = _mm_shuffle_ps(steps, steps, _MM_SHUFFLE(1, 1, 1, 1));
-    stepAt[2] = _mm_shuffle_ps(steps, steps, _MM_SHUFFLE(2, 2, 2, 2));
+    slackAll = _mm_set1_ps(slack);
+    // Only what the walk's rows are judged by: the affine terms or the exact ones, and the step counts
+    // of the segment's bounds only for a walk that judges those first (one that wants no affine terms).
+    if (affineWanted && cache && cache->blocks) AffineTerms(start, inv, steps, xyz, cache->cellBaseMost);
+    if (!affine) {
+      startAt[0] = _mm_shuffle_ps(start, start, _MM_SHUFFLE(0, 0, 0, 0));
+      startAt[1] = _mm_shuffle_ps(start, start, _MM_SHUFFLE(1, 1, 1, 1));
+      startAt[2] = _mm_shuffle_ps(start, start, _MM_SHUFFLE(2, 2, 2, 2));
+      invAt[0] = _mm_shuffle_ps(inv, inv, _MM_SHUFFLE(0, 0, 0, 0));
+      invAt[1] = _mm_shuffle_ps(inv, inv, _MM_SHUFFLE(1, 1, 1, 1));
+      invAt[2] = _mm_shuffle_ps(inv, inv, _MM_SHUFFLE(2, 2, 2, 2));
+      stepAt[0] = _mm_shuffle_ps(steps, steps, _MM_SHUFFLE(0, 0, 0, 0));
+      stepAt[1] = _mm_shuffle_ps(steps, steps, _MM_SHUFFLE(1, 1, 1, 1));
+      stepAt[2] = _mm_shuffle_ps(steps, steps, _MM_SHUFFLE(2, 2, 2, 2));
+    }
+    if (affineWanted) return;
     // 1 / step and 2 + 8 eps (most + (kRowSteps + 1) step) / step on x, y and z, by the same sums an
     // axis at a time would make; 0 and kRowSteps in the fourth lane.
     const __m128 most = _mm_set1_ps((cache ? cache->cellBaseMost : 0.0f) + slack);
@@ -708,13 +732,51 @@ struct SegmentJudge {
     const __m128 reach = _mm_add_ps(most, _mm_mul_ps(_mm_set1_ps((float)(kRowSteps + 1)), steps));
     const __m128 margin =
         _mm_add_ps(_mm_set1_ps(2.0f), _mm_mul_ps(_mm_mul_ps(_mm_set1_ps(8.0f * FLT_EPSILON), reach), invStep));
-    slackAll = _mm_set1_ps(slack);
     obMinAll = _mm_and_ps(_mm_loadu_ps(ob.min), xyz);
     obMaxAll = _mm_and_ps(_mm_loadu_ps(ob.max), xyz);
     invStepAll = _mm_and_ps(invStep, xyz);
     marginAll = _mm_or_ps(_mm_and_ps(margin, xyz), _mm_andnot_ps(xyz, _mm_set1_ps((float)kRowSteps)));
 #endif
   }
+
+#if defined(__SSE2__)
+  /// The affine judgement's terms. On each axis a row's bound is q x step + (base -+ slack), and the
+  /// path's time at it ((bound - start) x inv, as ClipSegment takes it) is q x (step x inv) + ((base -+
+  /// slack) - start) x inv, the second term the same for all of a cell's rows. With most at least
+  /// |start| + the magnitude of every base less or plus the slack + every bound's q x step, the exact
+  /// judgement's time lies within 4 u (u = 2^-24) of the true one in parts of |inv| x most, and these
+  /// sums' within 6 u and 2 u of their widening; the widening of 64 u |inv| most (and 2^-100 for values
+  /// too small to round relatively) takes each near side's time below, and each far side's above, the
+  /// exact judgement's, so every lane that judgement keeps is kept (and a few more at most). A row's
+  /// closed lanes are never inverted (each lower bound's count lies below its upper bound's).
+  void AffineTerms(__m128 start, __m128 inv, __m128 steps, __m128 xyz, float baseMost) {
+    const __m128 sign = _mm_set1_ps(-0.0f);
+    const __m128 magInv = _mm_andnot_ps(sign, inv);
+    // most: |start| + the greatest base + slack + 32768 steps, a little more for the rounding of its sums.
+    const __m128 most = _mm_mul_ps(
+        _mm_add_ps(_mm_add_ps(_mm_andnot_ps(sign, start), _mm_set1_ps(baseMost + slack)),
+                   _mm_mul_ps(_mm_set1_ps(32768.0f), steps)),
+        _mm_set1_ps(1.0f + 1.0f / 65536.0f));
+    const __m128 scale = _mm_mul_ps(most, magInv);
+    const __m128 widen = _mm_add_ps(_mm_mul_ps(scale, _mm_set1_ps(64.0f / 16777216.0f)), _mm_set1_ps(0x1p-100f));
+    // Every axis runs, and every term (the time of a bound, |inv| x most at most a few times over, the
+    // widening) stays finite: scale x 4 below the greatest float (which a NaN never is).
+    const __m128 runs = _mm_cmpneq_ps(inv, _mm_setzero_ps());
+    const __m128 bounded = _mm_cmplt_ps(_mm_mul_ps(scale, _mm_set1_ps(4.0f)), _mm_set1_ps(FLT_MAX));
+    affine = (_mm_movemask_ps(_mm_and_ps(runs, bounded)) & 7) == 7;
+    const __m128 stepInv = _mm_mul_ps(steps, inv);
+    stepInvAt[0] = _mm_shuffle_ps(stepInv, stepInv, _MM_SHUFFLE(0, 0, 0, 0));
+    stepInvAt[1] = _mm_shuffle_ps(stepInv, stepInv, _MM_SHUFFLE(1, 1, 1, 1));
+    stepInvAt[2] = _mm_shuffle_ps(stepInv, stepInv, _MM_SHUFFLE(2, 2, 2, 2));
+    startAll = _mm_and_ps(start, xyz);
+    invAll = _mm_and_ps(inv, xyz);
+    // The near side is the lower bounds' where the segment runs up the axis: widened down, the far side up.
+    const __m128 down = _mm_cmplt_ps(inv, _mm_setzero_ps());
+    const __m128 w = _mm_and_ps(widen, xyz);
+    widenLo = _mm_xor_ps(w, _mm_andnot_ps(down, sign));
+    widenHi = _mm_xor_ps(w, _mm_and_ps(down, sign));
+  }
+#endif
 
   /// What a cell's rows' bounds are measured from, with the slack taken off below and added above; and
   /// by the segment's bounds, the step counts a lane's lower bound must pass, or its upper bound fall
@@ -724,6 +786,9 @@ struct SegmentJudge {
     float lo[3], hi[3];
 #else
     __m128 loAt[3], hiAt[3];
+    /// For the affine judgement, by axis in all four lanes: the time along the segment of the lower and
+    /// of the upper bounds' step 0, each side widened (see AffineTerms).
+    __m128 tLoAt[3], tHiAt[3];
     /// Step counts the rows' are compared with, as rows lay them out: the lower bounds' limits on x and
     /// y, then z's and none (for the upper bounds on x); the upper bounds' limits, none (for the lower
     /// bounds on z) and x's, then y's and z's.
@@ -731,18 +796,26 @@ struct SegmentJudge {
 #endif
   };
   /// kBounds: the step counts are worked out too (Reaches with kBoundsFirst, the only one to read them).
-  template <bool kBounds>
+  /// kAffine: the times of the affine judgement, in place of the bounds' bases the exact one reads.
+  template <bool kBounds, bool kAffine>
   void CellBase(const CellRow& first, Base* b) const {
 #if defined(__SSE2__)
     // The base's x, y and z (the row's open bits after them count as 0).
     const __m128 base = _mm_and_ps(_mm_loadu_ps(first.base), _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1)));
     const __m128 lo = _mm_sub_ps(base, slackAll), hi = _mm_add_ps(base, slackAll);
-    b->loAt[0] = _mm_shuffle_ps(lo, lo, _MM_SHUFFLE(0, 0, 0, 0));
-    b->loAt[1] = _mm_shuffle_ps(lo, lo, _MM_SHUFFLE(1, 1, 1, 1));
-    b->loAt[2] = _mm_shuffle_ps(lo, lo, _MM_SHUFFLE(2, 2, 2, 2));
-    b->hiAt[0] = _mm_shuffle_ps(hi, hi, _MM_SHUFFLE(0, 0, 0, 0));
-    b->hiAt[1] = _mm_shuffle_ps(hi, hi, _MM_SHUFFLE(1, 1, 1, 1));
-    b->hiAt[2] = _mm_shuffle_ps(hi, hi, _MM_SHUFFLE(2, 2, 2, 2));
+    auto spread = [](__m128 v, __m128* at) {
+      at[0] = _mm_shuffle_ps(v, v, _MM_SHUFFLE(0, 0, 0, 0));
+      at[1] = _mm_shuffle_ps(v, v, _MM_SHUFFLE(1, 1, 1, 1));
+      at[2] = _mm_shuffle_ps(v, v, _MM_SHUFFLE(2, 2, 2, 2));
+    };
+    if (kAffine) {
+      // ((base -+ slack) - start) x inv, then widened.
+      spread(_mm_add_ps(_mm_mul_ps(_mm_sub_ps(lo, startAll), invAll), widenLo), b->tLoAt);
+      spread(_mm_add_ps(_mm_mul_ps(_mm_sub_ps(hi, startAll), invAll), widenHi), b->tHiAt);
+    } else {
+      spread(lo, b->loAt);
+      spread(hi, b->hiAt);
+    }
     if (!kBounds) return;
     // (obMax - lo) / step, and more by the margin, is the most a lower bound missed by obMax may have;
     // (obMin - hi) / step less the margin the least an upper bound missed below obMin may have. NaN
@@ -779,12 +852,13 @@ struct SegmentJudge {
   /// Without it the path alone judges: the path lies within the segment's bounds, so of the boxes the
   /// bounds miss it keeps only those its clip's rounding lets through, whose triangles the segment does
   /// not cross (more lanes kept than both would keep, never fewer).
-  /// kAnyStill (the walk's, the same for every row) is false when the segment runs along every axis:
-  /// the test for an axis it does not run along is then left out, with the same answer.
+  /// kPath (see RowPath): the exact sums, with or without the test for an axis the segment does not
+  /// run along (the same answer where it runs along every axis); or the affine sums, each lane's side
+  /// times widened: every lane the exact sums keep is kept, and a few more at most.
   /// kBoundsOnly judges by the segment's bounds alone, keeping every lane they reach (more lanes kept
   /// than the path would keep, never fewer): for a group row of a segment shorter than a cell, whose
   /// path seldom misses a block its bounds reach, the block's own row then judges the path.
-  template <bool kBoundsFirst, bool kAnyStill, bool kBoundsOnly = false>
+  template <bool kBoundsFirst, RowPath kPath, bool kBoundsOnly = false>
   __attribute__((always_inline)) inline unsigned int Reaches(const CellRow& b, const Base& base, int lanes) const {
     const unsigned int used = (1u << lanes) - 1u;
     const unsigned int closed = ~b.open;
@@ -811,10 +885,31 @@ struct SegmentJudge {
       return _mm_add_ps(_mm_mul_ps(_mm_cvtepi32_ps(q), stepAt[k]), at[k]);
     };
     __m128 t0 = _mm_setzero_ps(), t1 = _mm_set1_ps(1.0f);
+    if (kPath == kAffinePath) {
+      // The times of each lane's sides, q x (step x inv) + the cell's time of step 0: the lesser the
+      // near side's, as ClipSegment's swap leaves it, the greater the far side's (a row's boxes are not
+      // inverted, and each side's widening keeps that order).
+      __m128 near[3], far[3];
+      auto times = [&](int k, __m128i qLo, __m128i qHi) {
+        const __m128 a = _mm_add_ps(_mm_mul_ps(_mm_cvtepi32_ps(qLo), stepInvAt[k]), base.tLoAt[k]);
+        const __m128 c = _mm_add_ps(_mm_mul_ps(_mm_cvtepi32_ps(qHi), stepInvAt[k]), base.tHiAt[k]);
+        near[k] = _mm_min_ps(c, a);
+        far[k] = _mm_max_ps(a, c);
+      };
+      times(0, _mm_unpacklo_epi16(qLo01, zero), _mm_unpackhi_epi16(qLo2Hi0, zero));
+      times(1, _mm_unpackhi_epi16(qLo01, zero), _mm_unpacklo_epi16(qHi12, zero));
+      times(2, _mm_unpacklo_epi16(qLo2Hi0, zero), _mm_unpackhi_epi16(qHi12, zero));
+      // Every time is finite (see AffineTerms), so the greatest near side and the least far side may be
+      // taken in pairs, whatever the order.
+      t0 = _mm_max_ps(_mm_max_ps(near[0], near[1]), _mm_max_ps(near[2], t0));
+      t1 = _mm_min_ps(_mm_min_ps(far[0], far[1]), _mm_min_ps(far[2], t1));
+      miss = _mm_or_ps(miss, _mm_cmpgt_ps(t0, t1));
+      return ~((unsigned int)_mm_movemask_ps(miss) & closed) & used;
+    }
     // Axis by axis, each written out (held in registers rather than in an array the loop would index).
     auto axis = [&](int k, __m128 lo, __m128 hi) {
       const __m128 s = startAt[k];
-      if (kAnyStill && walk->inv[k] == 0.0f) {
+      if (kPath == kStillPath && walk->inv[k] == 0.0f) {
         miss = _mm_or_ps(miss, _mm_or_ps(_mm_cmplt_ps(s, lo), _mm_cmpgt_ps(s, hi)));
         return;
       }
@@ -1079,6 +1174,7 @@ struct CellSearch {
   float pad = 0.0f;              ///< the widening of each stretch's box (set where stretches are taken)
   bool boundsFirst;              ///< the segment's bounds are narrower than a cell wherever the grid divides
   bool anyStill;                 ///< there is an axis along which the segment does not run
+  bool affine;                   ///< the judge's rows' path is judged by its affine sums
   const GridAxes* grid;          ///< what the grid's cells are found by
   const MeshCache* cache;        ///< the mesh's working copy, with its cells' triangle boxes, or NULL
   const SegmentJudge* judge;     ///< what judges them
@@ -1222,47 +1318,49 @@ struct CellSearch {
       return;
     }
     if (boundsFirst)
-      anyStill ? Blocks<true, true>(cell, id) : Blocks<true, false>(cell, id);
+      anyStill ? Blocks<true, kStillPath>(cell, id) : Blocks<true, kRunningPath>(cell, id);
+    else if (affine)
+      Blocks<false, kAffinePath>(cell, id);
     else
-      anyStill ? Blocks<false, true>(cell, id) : Blocks<false, false>(cell, id);
+      anyStill ? Blocks<false, kStillPath>(cell, id) : Blocks<false, kRunningPath>(cell, id);
   }
 
   /// Four triangles' boxes at a time from the working copy, the blocks of a cell that has group rows
   /// only where the segment reaches their group row's lane (by its bounds alone, for a segment shorter
   /// than a cell); the triangles it reaches in turn.
-  template <bool kBoundsFirst, bool kAnyStill>
-  void Blocks(const _TBCollisionMeshCell& cell, int id) {
+  template <bool kBoundsFirst, RowPath kPath>
+  __attribute__((always_inline)) void Blocks(const _TBCollisionMeshCell& cell, int id) {
     const CellRow* row = cache->blocks + cache->cellBlocks[id];
     const int noofBlocks = (cell.noofReferences + 3) / 4;
     if (noofBlocks == 0) return;
     SegmentJudge::Base base;
-    judge->CellBase<kBoundsFirst>(row[0], &base);
+    judge->CellBase<kBoundsFirst, kPath == kAffinePath>(row[0], &base);
     if (noofBlocks < kGroupedBlocks) {
-      for (int n = 0; n < noofBlocks && !Full(); n++) Block<kBoundsFirst, kAnyStill>(cell, row[n], base, n);
+      for (int n = 0; n < noofBlocks && !Full(); n++) Block<kBoundsFirst, kPath>(cell, row[n], base, n);
       return;
     }
     for (int n = 0; n < noofBlocks && !Full(); n += 4) {
       const int inGroup = noofBlocks - n < 4 ? noofBlocks - n : 4;
-      const unsigned int kept = judge->Reaches<kBoundsFirst, kAnyStill, kBoundsFirst>(row[0], base, inGroup);
+      const unsigned int kept = judge->Reaches<kBoundsFirst, kPath, kBoundsFirst>(row[0], base, inGroup);
       // Lane by lane, by a branch each (see Block; kept holds no lane past the group's); most groups
       // keep none.
       if (kept != 0) {
-        if ((kept & 1u) && !Full()) Block<kBoundsFirst, kAnyStill>(cell, row[1], base, n);
-        if ((kept & 2u) && !Full()) Block<kBoundsFirst, kAnyStill>(cell, row[2], base, n + 1);
-        if ((kept & 4u) && !Full()) Block<kBoundsFirst, kAnyStill>(cell, row[3], base, n + 2);
-        if ((kept & 8u) && !Full()) Block<kBoundsFirst, kAnyStill>(cell, row[4], base, n + 3);
+        if ((kept & 1u) && !Full()) Block<kBoundsFirst, kPath>(cell, row[1], base, n);
+        if ((kept & 2u) && !Full()) Block<kBoundsFirst, kPath>(cell, row[2], base, n + 1);
+        if ((kept & 4u) && !Full()) Block<kBoundsFirst, kPath>(cell, row[3], base, n + 2);
+        if ((kept & 8u) && !Full()) Block<kBoundsFirst, kPath>(cell, row[4], base, n + 3);
       }
       row += 1 + inGroup;
     }
   }
 
   /// Block n of a cell's references: the triangles the segment reaches, tested unless tested lately.
-  template <bool kBoundsFirst, bool kAnyStill>
+  template <bool kBoundsFirst, RowPath kPath>
   void Block(const _TBCollisionMeshCell& cell, const CellRow& block, const SegmentJudge::Base& base, int n) {
     const unsigned short* refs = cell.references;
     const int i = 4 * n;
     const int lanes = cell.noofReferences - i < 4 ? cell.noofReferences - i : 4;
-    const unsigned int kept = judge->Reaches<kBoundsFirst, kAnyStill>(block, base, lanes);
+    const unsigned int kept = judge->Reaches<kBoundsFirst, kPath>(block, base, lanes);
     // Lane by lane, by a branch each rather than by the number of the next lane kept (kept holds no
     // lane past the block's): the triangles the search goes on to are then foretold, and fetched while
     // the judgement that keeps them is made.
@@ -1313,11 +1411,22 @@ struct CellSearch {
   /// boxes lie within this box, and those of its first and last stretch reach as far as it does at either
   /// end on every axis), but for one of four that its path may pass beside: a cell searched besides finds
   /// only triangles that give a record, which the walk finds wherever they lie, so the same are found.
+  /// (The walk's first stretch: no cell was searched before it.)
   bool FewCells(float ta, float tb) {
     _TBCollisionAABox box;
     StretchBox(ta, tb, box);
     int lo[4], hi[4];
     Range(box, lo, hi);
+#if defined(__SSE2__)
+    // The spans on the three axes at once: none above 2, and not all three 2 (eight cells); with spans
+    // of 0 to 2 every other product is at most 4.
+    const __m128i l = _mm_loadu_si128((const __m128i*)lo), h = _mm_loadu_si128((const __m128i*)hi);
+    const __m128i span = _mm_and_si128(_mm_sub_epi32(h, l), _mm_cmpgt_epi32(h, l));
+    const __m128i two = _mm_set1_epi32(2);
+    if ((_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(span, two))) & 7) ||
+        (_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(span, two))) & 7) == 7)
+      return false;
+#else
     int cells = 1;
     for (int k = 0; k < 3; k++) {
       const int span = hi[k] > lo[k] ? hi[k] - lo[k] : 0;
@@ -1325,13 +1434,29 @@ struct CellSearch {
       cells *= span;
     }
     if (cells > 4) return false;
-    CellsIn(lo, hi);
+#endif
+    // CellsIn's visits, with none of the cells searched before.
+    int at[3];
+    for (at[0] = lo[0]; at[0] < hi[0]; at[0]++)
+      for (at[1] = lo[1]; at[1] < hi[1]; at[1]++)
+        for (at[2] = lo[2]; at[2] < hi[2] && !Full(); at[2]++) Cell(at);
     return true;
   }
 
   /// The cells box reaches within the full walk's: [lo[k], hi[k]) on each axis (four ints each).
   __attribute__((always_inline)) void Range(const _TBCollisionAABox& box, int* lo, int* hi) const {
     CellRanges(*grid, box, lo, hi);
+#if defined(__SSE2__)
+    if (grid->exact) {
+      // The three axes at once (CellRanges wrote all four lanes; what lands in the fourth is no cell's).
+      const __m128i l = _mm_loadu_si128((const __m128i*)lo), h = _mm_loadu_si128((const __m128i*)hi);
+      const __m128i f = _mm_loadu_si128((const __m128i*)first), e = _mm_loadu_si128((const __m128i*)end);
+      const __m128i below = _mm_cmpgt_epi32(f, l), above = _mm_cmpgt_epi32(h, e);
+      _mm_storeu_si128((__m128i*)lo, _mm_or_si128(_mm_and_si128(below, f), _mm_andnot_si128(below, l)));
+      _mm_storeu_si128((__m128i*)hi, _mm_or_si128(_mm_and_si128(above, e), _mm_andnot_si128(above, h)));
+      return;
+    }
+#endif
     for (int k = 0; k < 3; k++) {
       if (lo[k] < first[k]) lo[k] = first[k];
       if (hi[k] > end[k]) hi[k] = end[k];
@@ -1542,11 +1667,8 @@ int bCollideCellBasedMeshAlongSegment(const _TBCollisionMesh* mesh, TBCollideFun
     _mm_prefetch((const char*)mesh->cells[id].references.get(), _MM_HINT_T0);
   }
 #endif
-  const SegmentJudge judge(walk, cache);
-  search.judge = &judge;
 #if defined(__SSE2__)
   {
-    search.anyStill = (_mm_movemask_ps(_mm_cmpeq_ps(_mm_loadu_ps(walk->inv), _mm_setzero_ps())) & 7) != 0;
     // The axes at once (four-lane loads of the header's three-value fields, the fourth lane passed over).
     const __m128 narrow =
         _mm_cmplt_ps(_mm_sub_ps(_mm_loadu_ps(ob.max), _mm_loadu_ps(ob.min)), _mm_loadu_ps(mesh->cellSize));
@@ -1554,10 +1676,19 @@ int bCollideCellBasedMeshAlongSegment(const _TBCollisionMesh* mesh, TBCollideFun
     search.boundsFirst = (_mm_movemask_ps(_mm_andnot_ps(narrow, _mm_castsi128_ps(divided))) & 7) == 0;
   }
 #else
-  search.anyStill = walk->inv[0] == 0.0f || walk->inv[1] == 0.0f || walk->inv[2] == 0.0f;
   search.boundsFirst = true;
   for (int k = 0; k < 3; k++)
     if (mesh->cellRes[k] > 1 && !(ob.max[k] - ob.min[k] < mesh->cellSize[k])) search.boundsFirst = false;
+#endif
+  // The affine judgement for a segment longer than a cell, whose rows' path is judged at every row; a
+  // shorter one's bounds pass over most rows first, and it would not repay its terms.
+  const SegmentJudge judge(walk, cache, !search.boundsFirst);
+  search.judge = &judge;
+  search.affine = judge.affine;
+#if defined(__SSE2__)
+  search.anyStill = (_mm_movemask_ps(_mm_cmpeq_ps(_mm_loadu_ps(walk->inv), _mm_setzero_ps())) & 7) != 0;
+#else
+  search.anyStill = walk->inv[0] == 0.0f || walk->inv[1] == 0.0f || walk->inv[2] == 0.0f;
 #endif
   if (oneCell) {
     // The segment's bounds lie in one cell (the full walk visits no other). The walk below would search
