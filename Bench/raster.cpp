@@ -393,6 +393,58 @@ BENCHMARK(BM_ReferenceGX)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
+
+// The reference scene by the pixel path's AVX-512 copy against its 256-bit copy without the
+// AVX-512 instructions (see PLGXSetRasterBaseVectors; where the processor has no AVX-512 both are
+// the same copy): the two take turns, a few frames each, in one process, so that the ratio of
+// their times (the median of the rounds') shows what the AVX-512 copy saves however busy the
+// machine is. ms512 and ms256: the median milliseconds a frame of each.
+void BM_ReferenceVectorCopies(benchmark::State& state) {
+  constexpr int kRounds = 25, kFramesPerTurn = 3;
+  const bool backToFront = state.range(0) != 0;
+  const int threads = (int)state.range(1);
+  Bed& bed = TheBed();
+  static RefGX* ref = new RefGX();
+  std::vector<double> ratios, ms[2];
+  int frame = 0;
+  for (auto _ : state) {
+    bed.Apply();
+    ref->Apply();
+    PLGXSetRasterThreads(threads);
+    for (int round = 0; round < kRounds; ++round) {
+      double secs[2];
+      for (int k = 0; k < 2; ++k) {
+        PLGXSetRasterBaseVectors(k == 0 ? 0 : 2);
+        RefFrameGX(backToFront, frame++, bed.xfb);  // the first frame after a change of copy warms up
+        const auto t0 = std::chrono::steady_clock::now();
+        for (int i = 0; i < kFramesPerTurn; ++i) RefFrameGX(backToFront, frame++, bed.xfb);
+        secs[k] = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        ms[k].push_back(secs[k] / kFramesPerTurn * 1e3);
+      }
+      ratios.push_back(secs[0] / std::max(1e-9, secs[1]));
+    }
+    PLGXSetRasterBaseVectors(0);
+    PLGXSetRasterThreads(1);
+  }
+  auto median = [](std::vector<double>* v) {
+    std::sort(v->begin(), v->end());
+    return (*v)[v->size() / 2];
+  };
+  state.counters["avx512/avx2"] = median(&ratios);
+  state.counters["lowest"] = ratios.front();
+  state.counters["highest"] = ratios.back();
+  state.counters["ms512"] = median(&ms[0]);
+  state.counters["ms256"] = median(&ms[1]);
+}
+BENCHMARK(BM_ReferenceVectorCopies)
+    ->ArgNames({"backToFront", "threads"})
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Args({1, 8})
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
 #ifdef QF_HAVE_OSMESA
 // The same scene through OpenGL on llvmpipe, in a child process that draws a frame for each byte
 // it reads and answers with the seconds the frame took (glFinish included).

@@ -580,3 +580,44 @@ TEST_F(FastPaths, DepthsMadeFartherBetweenDrawsLetTheTrianglesBehindShow) {
 }
 
 }  // namespace
+
+// Large triangles over a background whose depths are near in slanted stripes, drawn with the depth
+// test before the pixels by each of the kernels of the usual draws (opaque or blended by source
+// alpha, depth written or not) into each pixel format: whole groups of a triangle's pixels hidden
+// between drawn ones, and an odd or even number of groups drawn, must not change what the drawn
+// groups write.
+TEST_F(FastPaths, GroupsDrawnAmongHiddenOnesDrawAsTheGeneralPathDoes) {
+  auto scene = [] {
+    for (int y = kY0; y < kY1; ++y)
+      for (int x = kX0; x < kX1; ++x)
+        if ((x + y / 5 * 3) / 8 % 3 == 0 || (x * 7 + y * 3) % 61 == 0) GXPokeZ((u16)x, (u16)y, 0);
+    GXSetZCompLoc(GX_TRUE);
+    ScreenProjection();
+    Lcg r{31};
+    constexpr int kCount = 24;
+    GXBegin(GX_TRIANGLES, GX_VTXFMT0, 3 * kCount);
+    for (int i = 0; i < 3 * kCount; ++i) {
+      GXPosition3f32(kX0 - 20 + r.Unit() * (kX1 - kX0 + 40), kY0 - 20 + r.Unit() * (kY1 - kY0 + 40), 0.5f);
+      GXColor4u8((u8)r.Next(), (u8)r.Next(), (u8)r.Next(), (u8)r.Next());
+      GXTexCoord2f32(r.Unit() * 4 - 1, r.Unit() * 4 - 1);
+    }
+    GXEnd();
+    GXDrawDone();
+  };
+  const struct {
+    const char* name;
+    GXPixelFmt fmt;
+  } formats[] = {{"RGBA6", GX_PF_RGBA6_Z24}, {"RGB565", GX_PF_RGB565_Z16}, {"RGB8", GX_PF_RGB8_Z24}};
+  for (const auto& format : formats)
+    for (const bool blend : {false, true})
+      for (const bool zUpdate : {true, false}) {
+        SCOPED_TRACE(std::string(format.name) + (blend ? ", blended" : ", opaque") +
+                     (zUpdate ? ", depth written" : ", depth kept"));
+        auto state = [&format, blend, zUpdate] {
+          GXSetPixelFmt(format.fmt, GX_ZC_LINEAR);
+          GXSetZMode(GX_TRUE, GX_LEQUAL, zUpdate ? GX_TRUE : GX_FALSE);
+          if (blend) GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_NOOP);
+        };
+        ExpectAsGeneral(state, Draw(state, true, 1, scene), scene);
+      }
+}
