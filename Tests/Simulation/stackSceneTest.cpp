@@ -452,14 +452,17 @@ TEST_F(StackScene, TowersSideBySideEachStayLevel) {
 }
 
 // Where the CPU runs AVX the contact passes answer eight rings of one make at a time, else four; both
-// must give the same bits. Thirteen towers of differing masses and turns, so that a level's rings go
-// eight, four and one together (or four, four, four and one), stepped from the same start each way.
+// must give the same bits, the eight in AVX and (where the CPU has it) in the AVX-512 copy. Thirteen
+// towers of differing masses and turns, so that a level's rings go eight, four and one together (or
+// four, four, four and one), stepped from the same start each way.
 TEST_F(StackScene, RingsAnsweredEightOrFourAtATimeGiveTheSameBits) {
   if (bSimulationHeldLanes(8) != 8) GTEST_SKIP() << "the CPU does not run AVX";
   constexpr int kTowers = 13, kHigh = 5;
   table_[0] = {0, 0.70710678f, 0, 0, 0, 0};
-  auto run = [&](int lanes) {
+  const bool has512 = bcol::wide512;
+  auto run = [&](int lanes, bool w512 = false) {
     bSimulationHeldLanes(lanes);
+    bcol::wide512 = w512;
     MakeCratesWorld(kTowers * kHigh);
     std::vector<_TBBody*> cubes;
     for (int t = 0; t < kTowers; t++) {
@@ -478,9 +481,11 @@ TEST_F(StackScene, RingsAnsweredEightOrFourAtATimeGiveTheSameBits) {
     End();
     return state;
   };
-  const std::vector<float> eight = run(8), four = run(4);
+  const std::vector<float> eight = run(8), eight512 = run(8, has512), four = run(4);
   bSimulationHeldLanes(0);
+  bcol::wide512 = has512;
   ExpectSameBits(eight, four);
+  ExpectSameBits(eight512, four);
 }
 
 // The force level eliminates the matrices of groups of one size together, one to a vector lane, and
