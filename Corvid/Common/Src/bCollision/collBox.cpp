@@ -212,10 +212,11 @@ BCOL_WIDE512 __attribute__((flatten)) int BoxPairWide512(const _TBCollisionBox* 
 int bcol::BoxAgainstBox(const _TBCollisionBox* a, const float (*axesA)[4], const _TBCollisionBox* b,
                         const float* motion, const float* rotation, const float* centreOfRotation, int flags,
                         _TBCollision* collisionInfo, int maxCollisions) {
-  auto pair = wideBoxTests ? BoxPairWide : BoxPairBase;
 #if defined(__x86_64__) || defined(__i386__)
-  if (wideBoxTests && wide512) pair = BoxPairWide512;
+  if (wideBoxTests && wide512)
+    return BoxPairWide512(a, axesA, b, motion, rotation, centreOfRotation, flags, collisionInfo, maxCollisions);
 #endif
+  auto pair = wideBoxTests ? BoxPairWide : BoxPairBase;
   return pair(a, axesA, b, motion, rotation, centreOfRotation, flags, collisionInfo, maxCollisions);
 }
 
