@@ -9,6 +9,7 @@
 #include "bCollision/collPoint.h"
 #include "bMaths/maths.h"
 #include "../../Corvid/Common/Src/bCollision/colTestInternal.h"
+#include "../../Corvid/Common/Src/bCollision/colWide512.h"
 
 namespace {
 
@@ -197,7 +198,8 @@ TEST(Box, AgainstBoxesAndBounds) {
 // The box tests' wide forms (where the CPU has them) against their baseline forms over many poses: apart,
 // touching over faces, over edges and corners, stacked near alignment, each through the box pair, the
 // upright box against a turned one and the turned one against it, for the field sets the world asks for
-// and the quick yes-or-no of a moving test. Every record must have the same bits.
+// and the quick yes-or-no of a moving test, in the AVX2 form and (where the CPU has it) its AVX-512 copy.
+// Every record must have the same bits.
 TEST(Box, WideFormsGiveTheBaselineBits) {
   if (!bcol::wideBoxTests) GTEST_SKIP() << "no AVX2 on this CPU: only the baseline forms run";
   unsigned int seed = 2024;
@@ -215,8 +217,10 @@ TEST(Box, WideFormsGiveTheBaselineBits) {
     int n[3];
     _TBCollision r[3][4];
   };
-  auto run = [&](bool wide, const _TBCollisionBox& a, const _TBCollisionBox& b, const float* motion, int flags) {
-    bcol::wideBoxTests = wide;
+  const bool has512 = bcol::wide512;
+  auto run = [&](bool wide, bool w512, const _TBCollisionBox& a, const _TBCollisionBox& b, const float* motion,
+                 int flags) {
+    bcol::wideBoxTests = wide, bcol::wide512 = w512;
     Run out;
     memset(&out, 0x5A, sizeof(out));
     _TBCollisionAABox upright;
@@ -249,13 +253,15 @@ TEST(Box, WideFormsGiveTheBaselineBits) {
     const float motion[4] = {random(-1, 1), random(-1, 1), random(-1, 1), 1};
     const int flags = flagSets[(i / 2) % 5];
     const float* m = i % 3 == 0 ? motion : nullptr;
-    const Run base = run(false, a, b, m, flags), wide = run(true, a, b, m, flags);
-    for (int t = 0; t < 3; t++) {
-      EXPECT_EQ(base.n[t], wide.n[t]) << "test " << t;
-      EXPECT_EQ(memcmp(base.r[t], wide.r[t], sizeof(base.r[t])), 0) << "test " << t;
-    }
+    const Run base = run(false, false, a, b, m, flags);
+    const Run wide[2] = {run(true, false, a, b, m, flags), run(true, has512, a, b, m, flags)};
+    for (int w = 0; w < 2; w++)
+      for (int t = 0; t < 3; t++) {
+        EXPECT_EQ(base.n[t], wide[w].n[t]) << "test " << t << (w ? ", AVX-512" : ", AVX2");
+        EXPECT_EQ(memcmp(base.r[t], wide[w].r[t], sizeof(base.r[t])), 0) << "test " << t << (w ? ", AVX-512" : ", AVX2");
+      }
     touching += base.n[0] > 0;
   }
-  bcol::wideBoxTests = true;
+  bcol::wideBoxTests = true, bcol::wide512 = has512;
   EXPECT_GT(touching, 1500) << "most poses touch";
 }

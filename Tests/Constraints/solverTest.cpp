@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "bCollision/constraint.h"
+#include "../../Corvid/Common/Src/bCollision/colWide512.h"
 #include "bCollision/simulationStandIns.h"
 
 namespace {
@@ -240,7 +241,7 @@ TEST_F(Solvers, TheBaseAndTheWideEliminationAgreeToTheBit) {
 TEST_F(Solvers, MatricesEliminatedALaneEachTakeTheBitsOfEliminatingEachAlone) {
   // Eight matrices of one size eliminated together, one to a vector lane: each lane's right-hand side
   // must get the bits of eliminating its matrix alone, its small pivots the rows that elimination marks,
-  // in the base and the wide version, with the lanes' bands (and so their spans and column ends) all
+  // in the base, the AVX and (where the CPU has it) the AVX-512 version, with the lanes' bands (and so their spans and column ends) all
   // different, and zero, unit and negative-zero entries in some; an infinite or NaN entry in any lane
   // is reported, as the lanes could then differ.
   constexpr int n = 23, L = BCELIMINATION_LANES;
@@ -258,10 +259,13 @@ TEST_F(Solvers, MatricesEliminatedALaneEachTakeTheBitsOfEliminatingEachAlone) {
   const float oddEntries[] = {0, INFINITY, NAN};
   std::mt19937 rng(17);
   std::uniform_real_distribution<float> u(-1, 1);
-  for (int base = 0; base < 2; base++) {
-    bcSetEliminationBaseVectors(base);
+  const bool has512 = bcol::wide512;
+  // 0: the widest the CPU has; 1: the base vectors; 2: AVX without the AVX-512 copy.
+  for (int form = 0; form < 3; form++) {
+    bcSetEliminationBaseVectors(form == 1);
+    bcol::wide512 = form == 0 && has512;
     for (float odd : oddEntries) {
-      SCOPED_TRACE(base ? "base" : "wide");
+      SCOPED_TRACE(form == 1 ? "base" : form == 2 ? "AVX" : "widest");
       SCOPED_TRACE(odd);
       std::vector<float> M[L], v[L];
       for (int l = 0; l < L; l++) {
@@ -314,6 +318,7 @@ TEST_F(Solvers, MatricesEliminatedALaneEachTakeTheBitsOfEliminatingEachAlone) {
     }
   }
   bcSetEliminationBaseVectors(0);
+  bcol::wide512 = has512;
 }
 
 TEST_F(Solvers, ASecondRightHandSideOfTheKeptMatrixTakesTheBitsOfAFreshElimination) {

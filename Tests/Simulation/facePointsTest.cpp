@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "../../Corvid/Common/Src/bCollision/colTestInternal.h"
+#include "../../Corvid/Common/Src/bCollision/colWide512.h"
 #include "sceneFixture.h"
 
 namespace {
@@ -274,9 +275,9 @@ TEST_F(FacePoints, AgreeWithThePlainClipForNearAlignedCubes) {
   EXPECT_GT(faces, 300) << "the poses touch over a face";
 }
 
-// The wide form of the face points and of the box test before them (where the CPU has it) against the
-// baseline forms, over stacked cubes near alignment and cubes in any pose on a wide floor box: the same
-// records and points, bit for bit.
+// The wide form of the face points and of the box test before them (where the CPU has it, and its AVX-512
+// copy where the CPU has that) against the baseline forms, over stacked cubes near alignment and cubes in
+// any pose on a wide floor box: the same records and points, bit for bit.
 TEST_F(FacePoints, WideFormGivesTheBaselineBits) {
   if (!bcol::wideBoxTests) GTEST_SKIP() << "no AVX2 on this CPU: only the baseline form runs";
   const float floorAt[4] = {0, -0.5f, 0, 1};
@@ -292,8 +293,9 @@ TEST_F(FacePoints, WideFormGivesTheBaselineBits) {
     int records, points;
     _TBCollision record, point[4];
   };
-  auto run = [&](bool wide, _TBBody* b1, _TBBody* b2) {
-    bcol::wideBoxTests = wide;
+  const bool has512 = bcol::wide512;
+  auto run = [&](bool wide, bool w512, _TBBody* b1, _TBBody* b2) {
+    bcol::wideBoxTests = wide, bcol::wide512 = w512;
     Out out;
     memset(&out, 0, sizeof(out));
     out.records = bSimulationCollide(b1, b2, nullptr, nullptr, nullptr, 0x56, &out.record, 1);
@@ -316,16 +318,20 @@ TEST_F(FacePoints, WideFormGivesTheBaselineBits) {
     Place(b, pb, qb);
     _TBBody* pairs[3][2] = {{b, a}, {a, b}, {a, floor}};
     for (auto& pair : pairs) {
-      const Out base = run(false, pair[0], pair[1]), wide = run(true, pair[0], pair[1]);
-      ASSERT_EQ(base.records, wide.records);
-      if (base.records <= 0) continue;
-      EXPECT_EQ(memcmp(&base.record, &wide.record, sizeof(base.record)), 0);
-      ASSERT_EQ(base.points, wide.points);
-      EXPECT_EQ(memcmp(base.point, wide.point, sizeof(base.point)), 0);
+      const Out base = run(false, false, pair[0], pair[1]);
+      for (bool w512 : {false, has512}) {
+        SCOPED_TRACE(w512 ? "AVX-512" : "AVX2");
+        const Out wide = run(true, w512, pair[0], pair[1]);
+        ASSERT_EQ(base.records, wide.records);
+        if (base.records <= 0) continue;
+        EXPECT_EQ(memcmp(&base.record, &wide.record, sizeof(base.record)), 0);
+        ASSERT_EQ(base.points, wide.points);
+        EXPECT_EQ(memcmp(base.point, wide.point, sizeof(base.point)), 0);
+      }
       faces += base.points > 0;
     }
   }
-  bcol::wideBoxTests = true;
+  bcol::wideBoxTests = true, bcol::wide512 = has512;
   EXPECT_GT(faces, 600) << "the poses touch over a face";
 }
 

@@ -10,6 +10,7 @@
 
 #include "bCollision/collision.h"
 #include "bCollision/constraint.h"
+#include "../../Corvid/Common/Src/bCollision/colWide512.h"
 #include "../../Corvid/Common/Src/bCollision/simulationHeldPoints.h"
 #include "bCollision/collision.h"
 #include "bMaths/quat.h"
@@ -451,14 +452,17 @@ TEST_F(StackScene, TowersSideBySideEachStayLevel) {
 }
 
 // Where the CPU runs AVX the contact passes answer eight rings of one make at a time, else four; both
-// must give the same bits. Thirteen towers of differing masses and turns, so that a level's rings go
-// eight, four and one together (or four, four, four and one), stepped from the same start each way.
+// must give the same bits, the eight in AVX and (where the CPU has it) in the AVX-512 copy. Thirteen
+// towers of differing masses and turns, so that a level's rings go eight, four and one together (or
+// four, four, four and one), stepped from the same start each way.
 TEST_F(StackScene, RingsAnsweredEightOrFourAtATimeGiveTheSameBits) {
   if (bSimulationHeldLanes(8) != 8) GTEST_SKIP() << "the CPU does not run AVX";
   constexpr int kTowers = 13, kHigh = 5;
   table_[0] = {0, 0.70710678f, 0, 0, 0, 0};
-  auto run = [&](int lanes) {
+  const bool has512 = bcol::wide512;
+  auto run = [&](int lanes, bool w512 = false) {
     bSimulationHeldLanes(lanes);
+    bcol::wide512 = w512;
     MakeCratesWorld(kTowers * kHigh);
     std::vector<_TBBody*> cubes;
     for (int t = 0; t < kTowers; t++) {
@@ -477,24 +481,30 @@ TEST_F(StackScene, RingsAnsweredEightOrFourAtATimeGiveTheSameBits) {
     End();
     return state;
   };
-  const std::vector<float> eight = run(8), four = run(4);
+  const std::vector<float> eight = run(8), eight512 = run(8, has512), four = run(4);
   bSimulationHeldLanes(0);
+  bcol::wide512 = has512;
   ExpectSameBits(eight, four);
+  ExpectSameBits(eight512, four);
 }
 
 // The force level eliminates the matrices of groups of one size together, one to a vector lane, and
 // finishes the groups in the order it set them up; that must give the bits of solving each group
 // alone. Towers of five and of four (two sizes of matrix), of differing masses and turns, each crate
 // let go a little above the one below (so that each lands on it), and lone crates (too few rows to go
-// together) between them in the contact order; in the widest vector instructions and in the base ones.
+// together) between them in the contact order; in the widest vector instructions, in AVX without the
+// AVX-512 copies, and in the base ones.
 TEST_F(StackScene, GroupsEliminatedTogetherGiveTheBitsOfGroupsSolvedAlone) {
   constexpr int kTowers = 19;
   table_[0] = {0, 0.70710678f, 0, 0, 0, 0};
-  // together: the groups of one size eliminated together; base: in the base vector instructions only.
-  auto run = [&](int together, bool base) {
+  // together: the groups of one size eliminated together; form 0: the widest the CPU has, 1: the base
+  // vector instructions only, 2: AVX and AVX2 without the AVX-512 copies.
+  const bool has512 = bcol::wide512;
+  auto run = [&](int together, int form) {
     const int before = bcConstraintSetGroupsTogether(together);
     const bool wide = bConstraintRowsWide;
-    if (base) bConstraintRowsWide = false, bcSetEliminationBaseVectors(1);
+    if (form == 1) bConstraintRowsWide = false, bcSetEliminationBaseVectors(1);
+    if (form == 2) bcol::wide512 = false;
     MakeCratesWorld(kTowers * 5);
     std::vector<_TBBody*> cubes;
     for (int t = 0; t < kTowers; t++) {
@@ -511,14 +521,14 @@ TEST_F(StackScene, GroupsEliminatedTogetherGiveTheBitsOfGroupsSolvedAlone) {
     Steps(120);
     const std::vector<float> state = StateOf(cubes);
     End();
-    bConstraintRowsWide = wide, bcSetEliminationBaseVectors(0);
+    bConstraintRowsWide = wide, bcSetEliminationBaseVectors(0), bcol::wide512 = has512;
     bcConstraintSetGroupsTogether(before);
     return state;
   };
-  const std::vector<float> alone = run(0, false);
-  for (bool base : {false, true}) {
-    SCOPED_TRACE(base ? "base vector instructions" : "the widest the CPU has");
-    ExpectSameBits(run(1, base), alone);
+  const std::vector<float> alone = run(0, 0);
+  for (int form : {0, 1, 2}) {
+    SCOPED_TRACE(form == 1 ? "base vector instructions" : form == 2 ? "without AVX-512" : "the widest the CPU has");
+    ExpectSameBits(run(1, form), alone);
   }
 }
 

@@ -13,6 +13,7 @@
 #include "bCollision/collSphere.h"
 #include "bCollision/collTriangle.h"
 #include "colTestInternal.h"
+#include "colWide512.h"
 #include "colTriangleSat.h"
 
 #include <string.h>
@@ -513,10 +514,20 @@ BCOL_WIDE int TurnedBoxWide(const _TBCollisionAABox* a, const float* cB, const f
   return TurnedBox(a, cB, hB, R, centreOfRotation, flags, collisionInfo);
 }
 
+#if defined(__x86_64__) || defined(__i386__)
+BCOL_WIDE512 int TurnedBoxWide512(const _TBCollisionAABox* a, const float* cB, const float* hB, const TBMatrix R,
+                                  const float* centreOfRotation, int flags, _TBCollision* collisionInfo) {
+  return TurnedBox(a, cB, hB, R, centreOfRotation, flags, collisionInfo);
+}
+#endif
+
 }  // namespace
 
 int AABoxAgainstTurnedBox(const _TBCollisionAABox* a, const float* cB, const float* hB, const TBMatrix R,
                           const float* centreOfRotation, int flags, _TBCollision* collisionInfo) {
+#if defined(__x86_64__) || defined(__i386__)
+  if (wideBoxTests && wide512) return TurnedBoxWide512(a, cB, hB, R, centreOfRotation, flags, collisionInfo);
+#endif
   return wideBoxTests ? TurnedBoxWide(a, cB, hB, R, centreOfRotation, flags, collisionInfo)
                       : TurnedBoxBase(a, cB, hB, R, centreOfRotation, flags, collisionInfo);
 }

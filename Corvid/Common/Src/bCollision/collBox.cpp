@@ -17,6 +17,7 @@
 #include "bCollision/collTriangle.h"
 #include "bMaths/maths.h"
 #include "colTestInternal.h"
+#include "colWide512.h"
 
 using namespace bcol;
 
@@ -197,11 +198,24 @@ BCOL_WIDE __attribute__((flatten)) int BoxPairWide(const _TBCollisionBox* a, con
   return BoxPair(a, axesA, b, motion, rotation, centreOfRotation, flags, collisionInfo, maxCollisions);
 }
 
+#if defined(__x86_64__) || defined(__i386__)
+BCOL_WIDE512 __attribute__((flatten)) int BoxPairWide512(const _TBCollisionBox* a, const float (*axesA)[4],
+                                                         const _TBCollisionBox* b, const float* motion,
+                                                         const float* rotation, const float* centreOfRotation,
+                                                         int flags, _TBCollision* collisionInfo, int maxCollisions) {
+  return BoxPair(a, axesA, b, motion, rotation, centreOfRotation, flags, collisionInfo, maxCollisions);
+}
+#endif
+
 }  // namespace
 
 int bcol::BoxAgainstBox(const _TBCollisionBox* a, const float (*axesA)[4], const _TBCollisionBox* b,
                         const float* motion, const float* rotation, const float* centreOfRotation, int flags,
                         _TBCollision* collisionInfo, int maxCollisions) {
+#if defined(__x86_64__) || defined(__i386__)
+  if (wideBoxTests && wide512)
+    return BoxPairWide512(a, axesA, b, motion, rotation, centreOfRotation, flags, collisionInfo, maxCollisions);
+#endif
   auto pair = wideBoxTests ? BoxPairWide : BoxPairBase;
   return pair(a, axesA, b, motion, rotation, centreOfRotation, flags, collisionInfo, maxCollisions);
 }

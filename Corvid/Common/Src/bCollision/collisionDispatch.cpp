@@ -19,6 +19,7 @@
 #include "bCollision/collSphere.h"
 #include "colInternal.h"
 #include "colTestInternal.h"
+#include "colWide512.h"
 
 using namespace bcol;
 
@@ -563,8 +564,11 @@ int bcCollide(EBBodyType type1, const void* geometry1, EBBodyType type2, const v
 
 #if defined(__x86_64__) || defined(__i386__)
 bool bcol::wideBoxTests = (__builtin_cpu_init(), __builtin_cpu_supports("avx2") != 0);
+bool bcol::wide512 = (__builtin_cpu_init(), __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") &&
+                                                __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512dq"));
 #else
 bool bcol::wideBoxTests = false;
+bool bcol::wide512 = false;
 #endif
 
 int bcol::CollideBoxes(const _TBCollisionBox* a, const float (*axesA)[4], const _TBCollisionBox* b, const float* motion,

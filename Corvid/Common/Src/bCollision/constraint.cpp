@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "bCollision/simulationStandIns.h"
+#include "colWide512.h"
 
 float constraintEpsilon = 0.0001f;
 int useFriction = 0;
@@ -600,6 +601,10 @@ __attribute__((noinline)) int EliminateLanesBase(float* M, float* vec, int n, un
 __attribute__((noinline, target("avx"))) int EliminateLanesAvx(float* M, float* vec, int n, unsigned char* small) {
   return EliminateLanesIn(M, vec, n, small);
 }
+
+__attribute__((noinline)) BCOL_WIDE512 int EliminateLanesAvx512(float* M, float* vec, int n, unsigned char* small) {
+  return EliminateLanesIn(M, vec, n, small);
+}
 #endif
 
 /// The answer of a whole elimination: its right-hand side.
@@ -617,7 +622,7 @@ void TakeAnswer(const float* b, float* x, int size) {
 int bcGaussianEliminateLanes(float* M, float* vec, int n, unsigned char* small) {
   if (n <= 0) return 1;
 #if defined(__x86_64__) || defined(__i386__)
-  if (HasAvx() && !baseVectorsOnly) return EliminateLanesAvx(M, vec, n, small);
+  if (HasAvx() && !baseVectorsOnly) return bcol::wide512 ? EliminateLanesAvx512(M, vec, n, small) : EliminateLanesAvx(M, vec, n, small);
 #endif
   return EliminateLanesBase(M, vec, n, small);
 }

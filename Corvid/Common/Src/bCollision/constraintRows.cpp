@@ -13,6 +13,7 @@
 
 #include "bCollision/simulationStandIns.h"
 #include "bodyInternal.h"
+#include "colWide512.h"
 #include "simulationPhases.h"
 
 using namespace bcol;
@@ -664,6 +665,10 @@ void FormMatrix(const MatrixForm& form) { FormMatrixIn(form); }
 /// FormMatrix in the wider instructions of processors that have them, with the same operations.
 __attribute__((target("avx"))) void FormMatrixWide(const MatrixForm& form) { FormMatrixIn(form); }
 
+#if defined(__x86_64__) || defined(__i386__)
+BCOL_WIDE512 void FormMatrixWide512(const MatrixForm& form) { FormMatrixIn(form); }
+#endif
+
 int bSetupContactsInConstraintMatrix(_TBSimulation* s) {
   const bool holding = bSimulationHoldsContacts(s) != 0;
   if (s->contacts <= 0) doContacts = false;
@@ -763,6 +768,11 @@ int bSetupContactsInConstraintMatrix(_TBSimulation* s) {
   reachList.resize(runCount);
   const MatrixForm form = {A,       n,         rows.data(), runs.data(), runCount, &columns, reachList.data(),
                            holding, addAngularEffects, useAngularEffects};
+#if defined(__x86_64__) || defined(__i386__)
+  if (bConstraintRowsWide && bcol::wide512)
+    FormMatrixWide512(form);
+  else
+#endif
   if (bConstraintRowsWide)
     FormMatrixWide(form);
   else

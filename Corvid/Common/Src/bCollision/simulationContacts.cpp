@@ -12,6 +12,7 @@
 #include "bCollision/joint.h"
 #include "bCollision/simulationStandIns.h"
 #include "bMaths/maths.h"
+#include "colWide512.h"
 #include "simulationBodyMotion.h"
 #include "simulationHeldPoints.h"
 #include "simulationPhases.h"
@@ -1325,6 +1326,21 @@ __attribute__((target("avx"))) bool PassRings8(_TBSimulation* sim, HeldRing* con
   return PassRingsIn<bheld::Lanes8>(sim, rings, measure, settled);
 }
 
+#if defined(__x86_64__) || defined(__i386__)
+/// PassRings8 with AVX-512.
+BCOL_WIDE512 bool PassRings8Wide512(_TBSimulation* sim, HeldRing* const* rings, bool measure, float settled) {
+  return PassRingsIn<bheld::Lanes8>(sim, rings, measure, settled);
+}
+#endif
+
+/// PassRings8 in the widest form the CPU runs.
+bool PassRings8Widest(_TBSimulation* sim, HeldRing* const* rings, bool measure, float settled) {
+#if defined(__x86_64__) || defined(__i386__)
+  if (bcol::wide512) return PassRings8Wide512(sim, rings, measure, settled);
+#endif
+  return PassRings8(sim, rings, measure, settled);
+}
+
 /// One impulse pass over the held rings where the world's own contact response answers: each ring
 /// answers its approaching contacts with 1 / (its size) each (a point standing off the other body by
 /// more than the slop answers only what closes faster than it can close its gap within the step, its
@@ -1349,7 +1365,7 @@ bool HeldImpulsePass(_TBSimulation* sim, bool measure) {
     }
     HeldRing* rings[8];
     for (int l = 0; l < unit.lanes; l++) rings[l] = &heldRings[(size_t)unit.ring[l]];
-    if (unit.lanes == 8 ? PassRings8(sim, rings, measure, settled) : PassRings4(sim, rings, measure, settled))
+    if (unit.lanes == 8 ? PassRings8Widest(sim, rings, measure, settled) : PassRings4(sim, rings, measure, settled))
       answered = true;
   }
   return answered;

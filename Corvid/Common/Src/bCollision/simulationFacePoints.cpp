@@ -9,6 +9,7 @@
 #include "bCollision/simulationStandIns.h"
 #include "bMaths/maths.h"
 #include "colTestInternal.h"
+#include "colWide512.h"
 #include "simulationPhases.h"
 #include "simulationVec.h"
 
@@ -540,8 +541,17 @@ BCOL_WIDE int FacePointsWide(_TBSimulation* sim, _TBBody* b1, _TBBody* b2, const
   return FacePoints(sim, b1, b2, record);
 }
 
+#if defined(__x86_64__) || defined(__i386__)
+BCOL_WIDE512 int FacePointsWide512(_TBSimulation* sim, _TBBody* b1, _TBBody* b2, const _TBCollision* record) {
+  return FacePoints(sim, b1, b2, record);
+}
+#endif
+
 }  // namespace
 
 int BoxFacePoints(_TBSimulation* sim, _TBBody* b1, _TBBody* b2, const _TBCollision* record) {
+#if defined(__x86_64__) || defined(__i386__)
+  if (bcol::wideBoxTests && bcol::wide512) return FacePointsWide512(sim, b1, b2, record);
+#endif
   return bcol::wideBoxTests ? FacePointsWide(sim, b1, b2, record) : FacePointsBase(sim, b1, b2, record);
 }
