@@ -622,6 +622,25 @@ std::vector<_TBCollision> RecordsOf(const _TBCollisionMesh* m, const std::vector
   return all;
 }
 
+/// The records of every segment against the mesh with its working copy and without it (the copy made
+/// again after): the same, record for record; hits and compared count the filings that hit and all those
+/// compared.
+void SameRecordsWithoutCopy(_TBCollisionMesh* m, const std::vector<_TBCollisionLine>& lines, float offset, float scale,
+                            int* hits, int* compared) {
+  ASSERT_NE(bcol::MeshCacheFind(m), nullptr);
+  const std::vector<_TBCollision> with = RecordsOf(m, lines);
+  bcol::MeshCacheFree(m);
+  const std::vector<_TBCollision> without = RecordsOf(m, lines);
+  bcol::MeshCacheMake(m);
+  ASSERT_EQ(with.size(), without.size());
+  for (size_t i = 0; i < with.size(); i += 5) {
+    ASSERT_EQ(memcmp(&with[i], &without[i], 5 * sizeof(_TBCollision)), 0)
+        << "offset " << offset << " scale " << scale << " segment " << i / 5 / 8;
+    *hits += with[i].flags > 0;
+    (*compared)++;
+  }
+}
+
 /// Every box two levels below node (its box min..max, its grand row `at`) as the copy's grand rows hold
 /// it against the nodes' own decoding, bit for bit, lane by lane in the order a walk meets them, with
 /// what each lane stands for: a triangle by index, a node's grandchildren by their grand row; the lanes
@@ -1013,18 +1032,8 @@ TEST_F(SegmentWalks, AGridsRoundedRowsKeepWhatTheFloatBoxesKeepFarFromTheOriginA
         lines.push_back({{at, f.offset + 4.0f * f.scale, z, 1.0f}, {at, f.offset - 4.0f * f.scale, z, 1.0f}});
       }
     }
-    ASSERT_NE(bcol::MeshCacheFind(m), nullptr);
-    const std::vector<_TBCollision> with = RecordsOf(m, lines);
-    bcol::MeshCacheFree(m);
-    const std::vector<_TBCollision> without = RecordsOf(m, lines);
-    bcol::MeshCacheMake(m);
-    ASSERT_EQ(with.size(), without.size());
-    for (size_t i = 0; i < with.size(); i += 5) {
-      ASSERT_EQ(memcmp(&with[i], &without[i], 5 * sizeof(_TBCollision)), 0)
-          << "offset " << f.offset << " scale " << f.scale << " segment " << i / 5 / 8;
-      hits += with[i].flags > 0;
-      compared++;
-    }
+    SameRecordsWithoutCopy(m, lines, f.offset, f.scale, &hits, &compared);
+    if (HasFatalFailure()) return;
   }
   EXPECT_GT(hits, compared / 5);
 }
@@ -1074,18 +1083,8 @@ TEST_F(SegmentWalks, LongSegmentsGrazingATrianglesBoxKeepItAsTheFloatBoxesDoFarF
           lines.push_back(l);
         }
     }
-    ASSERT_NE(bcol::MeshCacheFind(m), nullptr);
-    const std::vector<_TBCollision> with = RecordsOf(m, lines);
-    bcol::MeshCacheFree(m);
-    const std::vector<_TBCollision> without = RecordsOf(m, lines);
-    bcol::MeshCacheMake(m);
-    ASSERT_EQ(with.size(), without.size());
-    for (size_t i = 0; i < with.size(); i += 5) {
-      ASSERT_EQ(memcmp(&with[i], &without[i], 5 * sizeof(_TBCollision)), 0)
-          << "offset " << f.offset << " scale " << f.scale << " segment " << i / 5 / 8;
-      hits += with[i].flags > 0;
-      compared++;
-    }
+    SameRecordsWithoutCopy(m, lines, f.offset, f.scale, &hits, &compared);
+    if (HasFatalFailure()) return;
   }
   EXPECT_GT(hits, compared / 10);
 }
