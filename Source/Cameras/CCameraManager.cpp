@@ -4,7 +4,7 @@
 #include "CTransitionCameraNode.h"
 #include "Game/CGameMode_WorldBase.h"
 #include "Game/CGlobalData.h"
-#include "Game/LevelManagerStandIns.h"
+#include "Game/LevelManagers.h"
 #include "feCore/CFCameraContext.h"
 #include "feCore/CFSystem.h"
 #include "frRuntime/FunctionAction.h"

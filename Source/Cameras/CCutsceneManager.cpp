@@ -17,7 +17,7 @@
 #include "Game/CGlobalData.h"
 #include "Game/CMusicHandler.h"
 #include "Game/CSFXManager.h"
-#include "Game/LevelManagerStandIns.h"
+#include "Game/LevelManagers.h"
 #include "Game/UtilNodes.h"
 #include "Props/CPropBase.h"
 #include "bSound/audioStream.h"

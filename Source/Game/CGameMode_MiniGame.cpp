@@ -8,7 +8,7 @@
 #include "CGameMode_ResidentData.h"
 #include "CGameMode_ScreenFade.h"
 #include "CGlobalData.h"
-#include "GameServiceStandIns.h"
+#include "GameServices.h"
 #include "MiniGames/CMiniGameOverlaySet.h"
 #include "bInput/input.h"
 #include "bKernel/crc.h"

@@ -10,7 +10,7 @@
 #include "CGameMode_World.h"
 #include "CGlobalData.h"
 #include "CLoadSaveManager.h"
-#include "GameServiceStandIns.h"
+#include "GameServices.h"
 #include "UtilNodes.h"
 #include "EntityClasses/SectorEntityClasses.h"
 #include "bKernel/crc.h"

@@ -4,12 +4,12 @@
 // menu, and hold state (freezing categories of objects for cutscenes and scripted sequences).
 #pragma once
 #include "CGameMode_WorldBase.h"
-#include "LevelManagerStandIns.h"
+#include "LevelManagers.h"
 #include "FrontEnd/CMessageManager.h"
 #include "LevelObjects/CCheckpointManager.h"
 #include "LevelObjects/CTriggerBoxManager.h"
 #include "Game/GameNode.h"
-#include "Game/LevelManagerStandIns.h"
+#include "Game/LevelManagers.h"
 #include "Game/ScriptCallLogStandIns.h"
 #include "frRuntime/CFWorldNodeSimpleKinds.h"
 #include "MiniGames/CMiniGameManager.h"

@@ -3,7 +3,7 @@
 #include <string.h>
 
 #include "CGlobalData.h"
-#include "GameServiceStandIns.h"
+#include "GameServices.h"
 #include "bSound/wave.h"
 #include "bDisplay/display.h"
 #include "feCore/CFEnvironmentVars.h"

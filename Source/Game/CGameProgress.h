@@ -6,7 +6,7 @@
 #include "CGameSaveSlot.h"
 #include "FP_CBitBlock.h"
 #include "CLoadSaveManager.h"
-#include "GameServiceStandIns.h"
+#include "GameServices.h"
 #include "Util_CDebugObject.h"
 #include "bKernel/timer.h"
 

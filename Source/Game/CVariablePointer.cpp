@@ -5,7 +5,7 @@
 #include <string.h>
 
 #include "CGlobalData.h"
-#include "LevelManagerStandIns.h"
+#include "LevelManagers.h"
 #include "LevelObjects/CPropPowerGenerator.h"
 #include "Player/CPropMainCharacter.h"
 #include "MiniGames/CAsteroidsController.h"

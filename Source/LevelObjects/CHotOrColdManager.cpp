@@ -3,7 +3,7 @@
 
 #include "Game/CGlobalData.h"
 #include "Game/CVariablePointer.h"
-#include "Game/LevelManagerStandIns.h"
+#include "Game/LevelManagers.h"
 #include "Player/CPropMainCharacter.h"
 #include "bMaths/vector.h"
 #include "frRuntime/CFWorldNode.h"

@@ -9,7 +9,7 @@
 #include "Game/CGameMode_World.h"
 #include "Game/CGlobalData.h"
 #include "Game/CVariablePointer.h"
-#include "Game/LevelManagerStandIns.h"
+#include "Game/LevelManagers.h"
 #include "Player/CPropMainCharacter.h"
 #include "bDisplay/display.h"
 #include "bMaths/vector.h"

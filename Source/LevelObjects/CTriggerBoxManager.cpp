@@ -1,7 +1,7 @@
 // The trigger-box manager.
 #include "CTriggerBoxManager.h"
 
-#include "Game/LevelManagerStandIns.h"
+#include "Game/LevelManagers.h"
 
 CTriggerBoxManager::~CTriggerBoxManager() {
   m_xCallbackData.Clear(0);

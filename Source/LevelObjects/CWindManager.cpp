@@ -7,7 +7,7 @@
 #include "Game/CGameMode_World.h"
 #include "Game/CGlobalData.h"
 #include "Game/CNoiseGenerator.h"
-#include "Game/LevelManagerStandIns.h"
+#include "Game/LevelManagers.h"
 #include "feCore/CFSystem.h"
 #include "frRuntime/CFWorldNodeRoom.h"
 #include "frRuntime/CFWorldSector.h"

@@ -5,7 +5,7 @@
 #include "qexp_RefPointMiniGame.h"
 #include "Game/CGameMode_ResidentData.h"
 #include "Game/CGlobalData.h"
-#include "Game/LevelManagerStandIns.h"
+#include "Game/LevelManagers.h"
 #include "bKernel/debug.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "Effects/Graphics.h"
 #include "Game/CGameMode_World.h"
 #include "Game/CGlobalData.h"
-#include "Game/GameServiceStandIns.h"
+#include "Game/GameServices.h"
 #include "bActor/actorInstance.h"
 #include "bActor/actorLight.h"
 #include "bCollision/body.h"

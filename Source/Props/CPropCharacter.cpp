@@ -6,7 +6,7 @@
 #include "Game/CGlobalData.h"
 #include "Game/CQFController.h"
 #include "Game/CSFXManager.h"
-#include "Game/GameServiceStandIns.h"
+#include "Game/GameServices.h"
 #include "Game/UtilMaths.h"
 #include "Game/UtilSaveStream.h"
 #include "bCollision/body.h"

@@ -15,7 +15,7 @@
 #include "Game/CGameMode_MiniGame.h"
 #include "Game/CGameProgress.h"
 #include "Game/CGlobalData.h"
-#include "Game/GameServiceStandIns.h"
+#include "Game/GameServices.h"
 #include "MiniGames/CAsteroidsController.h"
 #include "MiniGames/CAsteroidsTurret.h"
 #include "MiniGames/CMiniGameOverlaySet.h"

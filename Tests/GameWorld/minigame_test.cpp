@@ -11,7 +11,7 @@
 #include "Cameras/CCutsceneCameraNode.h"
 #include "Cameras/CCutsceneManager.h"
 #include "Game/CGlobalData.h"
-#include "Game/GameServiceStandIns.h"
+#include "Game/GameServices.h"
 #include "MiniGames/CMiniGameOverlaySet.h"
 #include "minigame_pages.h"
 #include "bInput/input.h"

@@ -13,7 +13,7 @@
 #include "Game/CGameMode_MiniGame.h"
 #include "Game/CGameProgress.h"
 #include "Game/CGlobalData.h"
-#include "Game/GameServiceStandIns.h"
+#include "Game/GameServices.h"
 #include "bKernel/crc.h"
 #include "bMaths/scalar.h"
 #include "feCore/CFFactoryClass.h"

@@ -206,10 +206,10 @@ TEST_F(Attack, TheIceRayAimsAtTheNearestTargetAheadOrFliesStraightOnFlattened) {
   CFWorldSector* sectors[1] = {sector};
   level->sectors = sectors;
   level->noofSectors = 1;
-  auto* near = NewProp(new ("File", 0, 0x1001) CPropEnemyHitStandIn(EPROPBASE_PLATFORM_ENEMY), "near");
-  auto* far = NewProp(new ("File", 0, 0x1001) CPropEnemyHitStandIn(EPROPBASE_FLYING_ENEMY), "far");
-  auto* behind = NewProp(new ("File", 0, 0x1001) CPropEnemyHitStandIn(EPROPBASE_PLATFORM_ENEMY), "behind");
-  auto* wide = NewProp(new ("File", 0, 0x1001) CPropEnemyHitStandIn(EPROPBASE_PLATFORM_ENEMY), "wide");
+  auto* near = NewProp(new ("File", 0, 0x1001) RecordingEnemy(EPROPBASE_PLATFORM_ENEMY), "near");
+  auto* far = NewProp(new ("File", 0, 0x1001) RecordingEnemy(EPROPBASE_FLYING_ENEMY), "far");
+  auto* behind = NewProp(new ("File", 0, 0x1001) RecordingEnemy(EPROPBASE_PLATFORM_ENEMY), "behind");
+  auto* wide = NewProp(new ("File", 0, 0x1001) RecordingEnemy(EPROPBASE_PLATFORM_ENEMY), "wide");
   const struct Place {
     CPropBase* prop;
     float x, y, z;

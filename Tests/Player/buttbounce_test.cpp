@@ -97,13 +97,13 @@ TEST_F(ButtBounce, ADropOntoAnEnemyHitsItAndBouncesButASideTouchDoesNothing) {
     SCOPED_TRACE(r.name);
     g_scriptCallLog.Clear();
     Drop();
-    auto* enemy = NewProp(new ("File", 0, 0x1001) CPropEnemyHitStandIn(EPROPBASE_PLATFORM_ENEMY), "enemy");
+    auto* enemy = NewProp(new ("File", 0, 0x1001) RecordingEnemy(EPROPBASE_PLATFORM_ENEMY), "enemy");
     _TBBody* enemyBody = BodyOf(enemy);
     _TBSimulationContact contact =
         r.characterFirst ? Contact(body(), enemyBody, r.normalY) : Contact(enemyBody, body(), r.normalY);
     EXPECT_EQ(CMainCharacterStateButtBounce::ButtBounceContactCallback(nullptr, contact.body1, contact.body2, &contact, 1),
               r.result);
-    EXPECT_EQ(Count("CPropEnemyHitStandIn::Hit(" + movestest::Hex(enemy->crc) + ", 2, 1)"), r.hits);
+    EXPECT_EQ(Count("RecordingEnemy::Hit(" + movestest::Hex(enemy->crc) + ", 2, 1)"), r.hits);
     EXPECT_EQ(Count("Wobble(25"), r.lands) << "the landing burst";
     EXPECT_EQ(Next(), r.result ? nullptr : &c->m_xStates.xJump);
     c->m_xStateSystem.m_nextState = nullptr;

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "Enemies/EnemyHitStandIns.h"
+#include "recording_enemy.h"
 #include "Game/CStringCRC.h"
 #include "Game/SweptVolumeCollision.h"
 #include "bCollision/body.h"

@@ -87,7 +87,7 @@ TEST_F(Sprint, TheChargeUpHoldsTheCharacterUntilTheStartOverlayBlendsIntoTheRun)
 }
 
 TEST_F(Sprint, ContactsByAngleAndKind) {
-  auto* enemy = NewProp(new ("File", 0, 0x1001) CPropEnemyHitStandIn(EPROPBASE_RAMMING_ENEMY), "enemy");
+  auto* enemy = NewProp(new ("File", 0, 0x1001) RecordingEnemy(EPROPBASE_RAMMING_ENEMY), "enemy");
   const struct Row {
     const char* name;
     bool running;

@@ -1,5 +1,5 @@
-// STAND-INS until the level objects and effects land: the managers a level
-// owns, each a class whose named operations do nothing. Replaced by each manager's own class files.
+// The managers a level owns, gathered for their callers, and the trace of the order in which the level's
+// services ran their frame's work.
 #pragma once
 #include "LevelObjects/CBlockManager.h"
 #include "LevelObjects/CProjectileManager.h"
@@ -10,8 +10,8 @@ class CFWorldNode;
 class CFWorldNodeRoom;
 class CFWorldNodeOverlaySet;
 
-/// The names of the stand-in services in the order their per-frame operations ran (the last 32),
-/// so that the level's frame order can be checked.
+/// The names of the level's services in the order their per-frame operations ran (the first 32), so
+/// that the level's frame order can be checked.
 struct TLevelServiceTrace {
   const char* names[32];
   int count;

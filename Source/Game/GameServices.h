@@ -1,19 +1,16 @@
-// STAND-INS until the game's services land: the managers that the global data owns have no-op
-// operations. Each is replaced by its own class file; the sample volume by the sound library's.
+// The services the global data owns (music, speech, the leaf manager, the game display, the level's
+// managers), gathered for their callers.
 #pragma once
 #include "feCore/CFRenderParms.h"
 #include "CMusicHandler.h"
 #include "Effects/CLeafManager.h"
 #include "Effects/GameDisplay.h"
 #include "CSpeechManager.h"
-#include "LevelManagerStandIns.h"
+#include "LevelManagers.h"
+#include "LevelObjects/CWindManager.h"
 #include "ScriptCallLogStandIns.h"
 #include "Util_CList.h"
 
 class CGameMode_World;
 class CFWorldNode;
-
-
-
-#include "LevelObjects/CWindManager.h"
 
