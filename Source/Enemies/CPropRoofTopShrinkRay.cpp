@@ -41,10 +41,7 @@ static const float kSwingPerSixtieth = 0.1f;
 static const float kCameraGiveUpTime = 1.5f;
 static const float kHalfTurn = 3.1415927f;
 
-static const _TBIInputChannel* Channel(CPropMainCharacter* c, int i) {
-  const CFController* pad = c ? c->Controller() : nullptr;
-  return pad && pad->channels && i < pad->fNoofActiveInputs ? pad->channels[i] : nullptr;
-}
+static const _TBIInputChannel* Channel(CPropMainCharacter* c, int i) { return c ? c->InputChannel(i) : nullptr; }
 
 /// The effect is switched on and has neither ended nor begun to shut down.
 static bool EffectRunning(const CFWorldNodeEffect* e) {

@@ -3,7 +3,6 @@
 // it is registered under; and the table of the 210 registered classes with their factories.
 #pragma once
 #include "ScriptCallLogStandIns.h"
-#include "LevelObjects/CPickup.h"
 #include "Util_CList.h"
 #include "frRuntime/CFWorldNodeSimulationObject.h"
 #include "feCore/fProperty.h"

@@ -80,8 +80,7 @@ static bool OfClass(const CPropBase* prop, EFEntityClassId id) {
 }
 
 static int Pressed(CPropMainCharacter* c, int channel) {
-  const CFController* pad = c->Controller();
-  const _TBIInputChannel* ch = pad && pad->channels && channel < pad->fNoofActiveInputs ? pad->channels[channel] : nullptr;
+  const _TBIInputChannel* ch = c->InputChannel(channel);
   return ch && ch->edge == 2;
 }
 

@@ -8,9 +8,7 @@
 #include "Game/CVariablePointer.h"
 #include "Props/CPropCharacterAnimSystem.h"
 #include "bCollision/body.h"
-#include "bCollision/colSpace.h"
 #include "bKernel/crc.h"
-#include "feCore/CFController.h"
 #include "feCore/CFMovingTransform.h"
 #include "feCore/CFSystem.h"
 
@@ -21,8 +19,6 @@ static const float kAnimBlend = 0.2f;
 static const float kMountedInvulnerability = 60.0f, kLeavingInvulnerability = 0.01f;
 // The body is held still while mounted.
 static const unsigned int kHeldBodyFlag = 0x100u;
-// The character's own collision groups, restored as it leaves.
-static const int kPlayerCollisionGroups = 0x00080000;
 static const char* const kMountedAnim = "rocketbreathe";
 static const char* const kChargePrompt = "SHRINKRAY_BASH_TO_CHARGE";
 
@@ -61,9 +57,7 @@ void CMainCharacterStateShrinkRay::GainFocus() {
 }
 
 void CMainCharacterStateShrinkRay::Input() {
-  const CFController* pad = MainCharacter()->Controller();
-  const int channel = ROOF_TOP_SHRINK_RAY_CHARGE_CHANNEL;
-  const _TBIInputChannel* charge = pad && pad->channels && channel < pad->fNoofActiveInputs ? pad->channels[channel] : nullptr;
+  const _TBIInputChannel* charge = MainCharacter()->InputChannel(ROOF_TOP_SHRINK_RAY_CHARGE_CHANNEL);
   if (!charge || charge->edge != 2) return;
   m_fValueTotal += m_fValueToAdd;
   m_fValueToAdd = kChargeStep;
@@ -90,10 +84,9 @@ void CMainCharacterStateShrinkRay::LoseFocus() {
   c->SetInvulernability(kLeavingInvulnerability, 0, 0);
   c->SetCollisionRemoved(0);
   if (c->object) c->ExcludeFromSimulation(0);
-  c->collisionGroups = c->excludedCollisionGroups = kPlayerCollisionGroups;
-  if (_TBBody* body = c->Body(); body && body->cNode)
-    bcCollisionNodeSetCollisionGroups(body->cNode, (int)0xFFFF0000, kPlayerCollisionGroups, (int)0xFFFF0000,
-                                      kPlayerCollisionGroups, 1, 1);
+  // The character's own groups, and only those excluded.
+  c->collisionGroups = c->excludedCollisionGroups = MAIN_CHARACTER_COLLISION_GROUPS;
+  c->UpdateCollisionNodeGroups();
   c->TeleportToPoint(m_vRestorePosition, nullptr, nullptr);
   if (c->transform) memcpy(c->transform->position, m_vRestorePosition, sizeof m_vRestorePosition);
 }

@@ -53,7 +53,6 @@ const float PLAYER_LEAVES_LAND_LIFETIME = 5.0f;
 const float PLAYER_LEAVES_BUTTBOUNCE_LIFETIME = 18.0f;
 
 // The main character's collision group; the red hit flash's shell; the silhouette's render target.
-static const int kMainCharacterCollisionGroups = 0x80000;
 static const float kRedFlashShellThickness = 5.0f;
 static const int kShadowTargetSize = 64;
 // The bonus entries that swap the hit effect and the flying gun's sound; the level of the latter.
@@ -262,16 +261,21 @@ EPSEMainCharacterControlType CPropMainCharacter::ControlType() const {
 
 CFController* CPropMainCharacter::Controller() const { return m_pxController ? m_pxController->controller : nullptr; }
 
+const _TBIInputChannel* CPropMainCharacter::InputChannel(int i) const {
+  const CFController* pad = Controller();
+  return pad && pad->channels && i < pad->fNoofActiveInputs ? pad->channels[i] : nullptr;
+}
+
 // --- Life cycle -----------------------------------------------------------------------------------------
 
 void CPropMainCharacter::ParseNode(CFMode_World* i_pxWorld) {
   CPropCharacter::ParseNode(i_pxWorld);
   _TBBody* body = Body();
   if (!body) return;
-  collisionGroups = kMainCharacterCollisionGroups;
+  collisionGroups = MAIN_CHARACTER_COLLISION_GROUPS;
   if (body->cNode)
-    bcCollisionNodeSetCollisionGroups(body->cNode, (int)0xFFFF0000, kMainCharacterCollisionGroups, (int)0xFFFF0000,
-                                      kMainCharacterCollisionGroups, 1, 1);
+    bcCollisionNodeSetCollisionGroups(body->cNode, (int)0xFFFF0000, MAIN_CHARACTER_COLLISION_GROUPS, (int)0xFFFF0000,
+                                      MAIN_CHARACTER_COLLISION_GROUPS, 1, 1);
 }
 
 void CPropMainCharacter::RegisterResourceClients(CFMode_World* worldPtr, unsigned int globalCRC, unsigned int localCRC) {

@@ -57,6 +57,9 @@ struct _TBRenderTarget;
 struct _TFNodeInstancePtr;
 struct _TBTexture;
 
+/// The collision groups the character's body belongs to (and excludes).
+#define MAIN_CHARACTER_COLLISION_GROUPS 0x80000
+
 /// The character's game type before the level's has been taken (EPSEGAME_TYPE_NOOF_ENTRIES).
 #define MAIN_CHARACTER_GAME_TYPE_NOT_SET ((EPSEGameType)5)
 
@@ -386,6 +389,8 @@ class CPropMainCharacter : public CPropCharacter {
   void StopRumble();
   /// The controller of the character's controller node, or null.
   CFController* Controller() const;
+  /// Channel i of that controller, or null when there is none.
+  const _TBIInputChannel* InputChannel(int i) const;
   int IsInDeathState() { return m_xStates.xDeath.IsActive(); }
   /// Whether the body's collisions are taken away (exclusions 0xFFFF0000) or normal.
   void SetCollisionRemoved(int i_boRemoved);
