@@ -7,7 +7,7 @@
 
 #include "CPropPatrollingEnemy.h"
 #include "Game/CGlobalData.h"
-#include "Game/GameSectorStandIns.h"
+#include "Game/GameSectorNodes.h"
 #include "Player/CPropMainCharacter.h"
 #include "bActor/actor.h"
 #include "bActor/actorInstance.h"

@@ -2,7 +2,7 @@
 // zone for a random patrol) found by the world's shared route finder, and its inner points.
 #include "CPropPatrollingEnemy.h"
 #include "Game/CGlobalData.h"
-#include "Game/GameSectorStandIns.h"
+#include "Game/GameSectorNodes.h"
 #include "Player/CPropMainCharacter.h"
 #include "bKernel/heap.h"
 #include "bMaths/matrix.h"

@@ -9,7 +9,7 @@
 #include "Game/CGlobalData.h"
 #include "Game/CMusicHandler.h"
 #include "Game/CSFXManager.h"
-#include "Game/GameSectorStandIns.h"
+#include "Game/GameSectorNodes.h"
 #include "Game/UtilSaveStream.h"
 #include "LevelObjects/CBlockManager.h"
 #include "LevelObjects/CPropBlock.h"

@@ -11,7 +11,7 @@
 #include "Game/UtilMaths.h"
 #include "LevelObjects/CProjectileManager.h"
 #include "bCollision/body.h"
-#include "bCollision/simulationStandIns.h"
+#include "bCollision/simulationContact.h"
 #include "bDisplay/renderState.h"
 #include "bDisplay/texture.h"
 #include "bDisplay/view.h"

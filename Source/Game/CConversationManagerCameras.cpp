@@ -7,7 +7,7 @@
 #include "CGlobalData.h"
 #include "Cameras/CCameraManager.h"
 #include "Cameras/CTransitionCameraNode.h"
-#include "GameSectorStandIns.h"
+#include "GameSectorNodes.h"
 #include "bCollision/collGeometry.h"
 #include "bMaths/quat.h"
 #include "bMaths/scalar.h"

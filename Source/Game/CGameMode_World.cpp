@@ -11,7 +11,7 @@
 #include <stdio.h>
 
 #include "CGlobalData.h"
-#include "GameSectorStandIns.h"
+#include "GameSectorNodes.h"
 #include "LevelObjects/CGrappleTargetManager.h"
 #include "Player/CPropMainCharacter.h"
 #include "UtilNodes.h"

@@ -10,7 +10,6 @@
 #include "LevelObjects/CTriggerBoxManager.h"
 #include "Game/GameNode.h"
 #include "Game/LevelManagers.h"
-#include "Game/ScriptCallLogStandIns.h"
 #include "frRuntime/CFWorldNodeSimpleKinds.h"
 #include "MiniGames/CMiniGameManager.h"
 

@@ -19,7 +19,6 @@
 #include "FrontEnd/CGameMode_FullFrontEnd.h"
 #include "FrontEnd/CGameMode_Shop.h"
 #include "FrontEnd/CGameMode_PauseMenu.h"
-#include "ScriptCallLogStandIns.h"
 #include "CLoadSaveManager.h"
 #include "GameServices.h"
 #include "Effects/CEffectManager.h"

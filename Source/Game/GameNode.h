@@ -2,7 +2,6 @@
 // simulation objects, effects on the effect base, overlays on the overlay type, ...) and carries the name
 // it is registered under; and the table of the 210 registered classes with their factories.
 #pragma once
-#include "ScriptCallLogStandIns.h"
 #include "Util_CList.h"
 #include "frRuntime/CFWorldNodeSimulationObject.h"
 #include "feCore/fProperty.h"

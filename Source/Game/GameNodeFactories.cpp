@@ -1,7 +1,7 @@
 // The factories of the game's 210 registered node classes, in registration order, and the engine node
 // kinds their families are built on.
 #include "GameNode.h"
-#include "GameSectorStandIns.h"
+#include "GameSectorNodes.h"
 #include "CConversation.h"
 #include "Enemies/CPropFlyingHoverEnemy.h"
 #include "Enemies/CPropGiantNimbrelBoss.h"

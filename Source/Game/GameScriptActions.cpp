@@ -18,7 +18,7 @@
 #include "Effects/Graphics.h"
 #include "GameScriptSupport.h"
 #include "Player/CPropMainCharacter.h"
-#include "ScriptTargetStandIns.h"
+#include "ScriptTargets.h"
 #include "bKernel/crc.h"
 #include "bKernel/debug.h"
 #include "bMaths/quat.h"

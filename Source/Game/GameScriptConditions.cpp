@@ -17,7 +17,7 @@
 #include "MiniGames/CScrapScrambleController.h"
 #include "MiniGames/CSneakySneakyController.h"
 #include "MiniGames/CWakeyShakeyController.h"
-#include "ScriptTargetStandIns.h"
+#include "ScriptTargets.h"
 #include "bKernel/debug.h"
 #include "feCore/CFActorResource.h"
 #include "qexp_AreCutsceneBarsOnScreen.h"

@@ -15,7 +15,7 @@
 #include "Effects/Graphics.h"
 #include "GameScriptSupport.h"
 #include "Player/CPropMainCharacter.h"
-#include "ScriptTargetStandIns.h"
+#include "ScriptTargets.h"
 #include "LevelObjects/CPropSkyDome.h"
 #include "bMaths/matrix.h"
 #include "bMaths/scalar.h"

@@ -8,7 +8,6 @@
 #include "CSpeechManager.h"
 #include "LevelManagers.h"
 #include "LevelObjects/CWindManager.h"
-#include "ScriptCallLogStandIns.h"
 #include "Util_CList.h"
 
 class CGameMode_World;

@@ -4,7 +4,6 @@
 #include "LevelObjects/CBlockManager.h"
 #include "LevelObjects/CProjectileManager.h"
 #include "LevelObjects/CPickupManager.h"
-#include "ScriptCallLogStandIns.h"
 
 class CFWorldNode;
 class CFWorldNodeRoom;

@@ -16,7 +16,7 @@
 #include "frRuntime/CFWorldNode.h"
 #include "frRuntime/TFAttachmentInfo.h"
 #include "Game/CGameMode_World.h"
-#include "Game/GameSectorStandIns.h"
+#include "Game/GameSectorNodes.h"
 #include "Game/UtilMaths.h"
 #include "frRuntime/CFWorldNodeAdvanced.h"
 #include "frRuntime/CFWorldNodeDecalSystem.h"

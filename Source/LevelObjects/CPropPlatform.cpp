@@ -12,7 +12,7 @@
 #include "bCollision/body.h"
 #include "bCollision/colSpace.h"
 #include "bCollision/simulation.h"
-#include "bCollision/simulationStandIns.h"
+#include "bCollision/simulationContact.h"
 #include "bKernel/debug.h"
 #include "bMaths/quat.h"
 #include "feCore/CFMovingTransform.h"

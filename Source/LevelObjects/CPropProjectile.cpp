@@ -14,7 +14,7 @@
 #include "bCollision/colSpace.h"
 #include "bCollision/collGeometry.h"
 #include "bCollision/colPrims.h"
-#include "bCollision/simulationStandIns.h"
+#include "bCollision/simulationContact.h"
 #include "bMaths/quat.h"
 #include "bMaths/scalar.h"
 #include "feCore/CFMovingTransform.h"

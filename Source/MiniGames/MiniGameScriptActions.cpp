@@ -5,7 +5,7 @@
 #include "EntityClasses/SectorEntityClasses.h"
 #include "Game/CGameMode_World.h"
 #include "Game/CGlobalData.h"
-#include "Game/ScriptTargetStandIns.h"
+#include "Game/ScriptTargets.h"
 #include "Enemies/CPropGiantNimbrelBoss.h"
 #include "Enemies/CPropRoofTopNimbrel.h"
 #include "Player/CPropMainCharacter.h"

@@ -8,7 +8,7 @@
 #include "Game/CSFXManager.h"
 #include "bCollision/body.h"
 #include "bCollision/simulation.h"
-#include "bCollision/simulationStandIns.h"
+#include "bCollision/simulationContact.h"
 #include "bKernel/crc.h"
 #include "feCore/CFCameraContext.h"
 #include "feCore/CFMovingTransform.h"

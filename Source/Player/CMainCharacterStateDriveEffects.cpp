@@ -17,7 +17,7 @@
 #include "Game/CStringCRC.h"
 #include "Game/PowLookUpTables.h"
 #include "bCollision/body.h"
-#include "bCollision/simulationStandIns.h"
+#include "bCollision/simulationContact.h"
 #include "bKernel/crc.h"
 #include "bMaths/matrix.h"
 #include "bMaths/quat.h"

@@ -13,7 +13,7 @@
 #include "Game/CGlobalData.h"
 #include "LevelObjects/CPropReactiveObject.h"
 #include "bCollision/body.h"
-#include "bCollision/simulationStandIns.h"
+#include "bCollision/simulationContact.h"
 #include "bKernel/crc.h"
 #include "bMaths/quat.h"
 #include "feCore/CFCameraContext.h"

@@ -9,7 +9,7 @@
 #include "Game/CVariablePointer.h"
 #include "Game/GameScriptSupport.h"
 #include "Game/PowLookUpTables.h"
-#include "Game/ScriptTargetStandIns.h"
+#include "Game/ScriptTargets.h"
 #include "Props/CPropObjectMover.h"
 #include "bCollision/body.h"
 #include "bKernel/crc.h"

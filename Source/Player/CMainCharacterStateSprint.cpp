@@ -8,7 +8,7 @@
 #include "Game/CMusicHandler.h"
 #include "Game/CSFXManager.h"
 #include "bCollision/body.h"
-#include "bCollision/simulationStandIns.h"
+#include "bCollision/simulationContact.h"
 #include "bKernel/crc.h"
 #include "bMaths/quat.h"
 #include "feCore/CFActorResource.h"

@@ -14,7 +14,7 @@
 #include "Game/UtilMaths.h"
 #include "LevelObjects/CSplineManager.h"
 #include "bCollision/body.h"
-#include "bCollision/simulationStandIns.h"
+#include "bCollision/simulationContact.h"
 #include "bMaths/quat.h"
 #include "bMaths/scalar.h"
 #include "bMaths/vector.h"

@@ -9,7 +9,7 @@
 #include "Game/CGlobalData.h"
 #include "Game/CSFXManager.h"
 #include "bCollision/body.h"
-#include "bCollision/simulationStandIns.h"
+#include "bCollision/simulationContact.h"
 #include "Game/SweptVolumeCollision.h"
 #include "bMaths/quat.h"
 #include "feCore/CFTransform.h"

@@ -1,7 +1,7 @@
 // The giant robot's script actions, run from the action lists of its punch and stomp animations. Each
 // acts only when the node running the list is a main character whose current state is the giant's.
 #include "CPropMainCharacter.h"
-#include "Game/ScriptTargetStandIns.h"
+#include "Game/ScriptTargets.h"
 #include "frRuntime/FunctionAction.h"
 #include "qexp_CanEarlyOutCombo.h"
 #include "qexp_EnableHitComboDamage.h"

@@ -9,7 +9,7 @@
 #include "CFadePropMesh.h"
 #include "Game/CGameMode_World.h"
 #include "Game/CGlobalData.h"
-#include "Player/MeshLoaderStandIns.h"
+#include "Player/MainCharacterMeshLoaders.h"
 #include "PropBodyContext.h"
 #include "bActor/actorInstance.h"
 #include "bCollision/body.h"

@@ -13,7 +13,7 @@
 #include "bCollision/collGeometry.h"
 #include "bCollision/colSpace.h"
 #include "bCollision/simulationQuery.h"
-#include "bCollision/simulationStandIns.h"
+#include "bCollision/simulationContact.h"
 #include "bDisplay/renderState.h"
 #include "bKernel/debug.h"
 #include "bKernel/heap.h"

@@ -4,7 +4,7 @@
 #include "Game/CGameMode_World.h"
 #include "Game/CGameProgress.h"
 #include "Game/CGlobalData.h"
-#include "Game/GameSectorStandIns.h"
+#include "Game/GameSectorNodes.h"
 #include "Game/UtilMaths.h"
 #include "LevelObjects/CPropLevelObjectivePickup.h"
 #include "LevelObjects/CRefPointObjectiveSpritePickup.h"

@@ -8,7 +8,7 @@
 
 #include "bActor/actorInstance.h"
 #include "bCollision/body.h"
-#include "bCollision/simulationStandIns.h"
+#include "bCollision/simulationContact.h"
 #include "bKernel/heap.h"
 #include "bMaths/maths.h"
 #include "qftest.h"

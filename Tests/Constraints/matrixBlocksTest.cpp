@@ -15,7 +15,7 @@
 #include "bCollision/collision.h"
 #include "bCollision/constraint.h"
 #include "bCollision/simulation.h"
-#include "bCollision/simulationStandIns.h"
+#include "bCollision/simulationContact.h"
 #include "bKernel/heap.h"
 #include "qftest.h"
 #include "solverWorld.h"

@@ -9,7 +9,7 @@
 
 #include "bCollision/collision.h"
 #include "bCollision/constraint.h"
-#include "bCollision/simulationStandIns.h"
+#include "bCollision/simulationContact.h"
 #include "bKernel/heap.h"
 #include "bMaths/maths.h"
 #include "qftest.h"

@@ -11,7 +11,7 @@
 
 #include "bCollision/constraint.h"
 #include "../../Corvid/Common/Src/bCollision/colWide512.h"
-#include "bCollision/simulationStandIns.h"
+#include "bCollision/simulationContact.h"
 
 namespace {
 

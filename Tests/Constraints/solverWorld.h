@@ -9,7 +9,7 @@
 
 #include "bCollision/collision.h"
 #include "bCollision/simulation.h"
-#include "bCollision/simulationStandIns.h"
+#include "bCollision/simulationContact.h"
 #include "qftest.h"
 
 class SolverWorld : public ::testing::Test {

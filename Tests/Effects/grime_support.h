@@ -8,7 +8,7 @@
 #include "Player/CPropMainCharacter.h"
 #include "bCollision/body.h"
 #include "bCollision/collGeometry.h"
-#include "bCollision/simulationStandIns.h"
+#include "bCollision/simulationContact.h"
 
 namespace effecttest {
 

@@ -3,6 +3,7 @@
 #include "Enemies/CPropArmouredEnemy.h"
 #include "Enemies/CPropMeleeEnemyArmour.h"
 #include "kinds_support.h"
+#include "qfscriptcalllog.h"
 
 using namespace enemytest;
 

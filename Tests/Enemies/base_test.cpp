@@ -3,6 +3,7 @@
 #include "enemy_support.h"
 
 #include "bActor/actorInstance.h"
+#include "qfscriptcalllog.h"
 
 using namespace enemytest;
 

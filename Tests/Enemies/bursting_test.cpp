@@ -6,6 +6,7 @@
 #include "frRuntime/CFWorldSector.h"
 #include "kinds_support.h"
 #include "qfsimworld.h"
+#include "qfscriptcalllog.h"
 
 using namespace enemytest;
 

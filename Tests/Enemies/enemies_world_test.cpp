@@ -14,7 +14,7 @@
 #include "Enemies/CPropPatrollingEnemy.h"
 #include "Game/CGameMode_World.h"
 #include "Game/GameNode.h"
-#include "Game/GameSectorStandIns.h"
+#include "Game/GameSectorNodes.h"
 #include "Player/CPropMainCharacter.h"
 #include "bMaths/scalar.h"
 #include "feCore/CFMovingTransform.h"

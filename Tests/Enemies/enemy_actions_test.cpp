@@ -13,6 +13,7 @@
 #include "kinds_support.h"
 #include "qexp_Projectile.h"
 #include "qftest.h"
+#include "qfscriptcalllog.h"
 
 using namespace enemytest;
 using gametest::Nd;

@@ -16,7 +16,7 @@
 #include "Enemies/CPropEnemyAttachment.h"
 #include "Enemies/CPropPatrollingEnemy.h"
 #include "Game/CStringCRC.h"
-#include "Game/GameSectorStandIns.h"
+#include "Game/GameSectorNodes.h"
 #include "Game/UtilSaveStream.h"
 #include "LevelObjects/CBlockManager.h"
 #include "LevelObjects/CPropBlock.h"
@@ -24,6 +24,7 @@
 #include "bMaths/scalar.h"
 #include "feCore/CFMovingTransform.h"
 #include "frRuntime/CFWorldNodeSpline.h"
+#include "qfscriptcalllog.h"
 
 namespace enemytest {
 

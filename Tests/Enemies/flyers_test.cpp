@@ -1,6 +1,7 @@
 // The flying enemies: the start by script in flying levels only, the freeze while their camera is not
 // active, the spline enemy's end of spline and collisions, the hover enemy's health, shots and sound.
 #include "flyers_support.h"
+#include "qfscriptcalllog.h"
 
 using namespace enemytest;
 

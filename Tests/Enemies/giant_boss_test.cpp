@@ -7,6 +7,7 @@
 #include "feCore/CFRenderParms.h"
 #include "kinds_support.h"
 #include "qexp_GiantNimbrelBoss.h"
+#include "qfscriptcalllog.h"
 
 using namespace enemytest;
 

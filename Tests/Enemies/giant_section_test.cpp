@@ -9,6 +9,7 @@
 #include "node_actor_support.h"
 #include "qexp_GiantNimbrelHelicopter.h"
 #include "qexp_GiantNimbrelVehicle.h"
+#include "qfscriptcalllog.h"
 
 using namespace enemytest;
 

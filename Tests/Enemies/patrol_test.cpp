@@ -7,7 +7,8 @@
 #include "qexp_ElectricEffect.h"
 #include "qexp_EnemyAttachment.h"
 #include "bCollision/body.h"
-#include "bCollision/simulationStandIns.h"
+#include "bCollision/simulationContact.h"
+#include "qfscriptcalllog.h"
 
 using namespace enemytest;
 

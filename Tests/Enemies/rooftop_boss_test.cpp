@@ -8,6 +8,7 @@
 #include "Game/CStringCRC.h"
 #include "Player/CPropMainCharacter.h"
 #include "rooftop_support.h"
+#include "qfscriptcalllog.h"
 
 using namespace enemytest;
 

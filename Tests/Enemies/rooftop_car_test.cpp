@@ -5,6 +5,7 @@
 #include "bCollision/body.h"
 #include "feCore/CFMovingTransform.h"
 #include "rooftop_support.h"
+#include "qfscriptcalllog.h"
 
 using namespace enemytest;
 

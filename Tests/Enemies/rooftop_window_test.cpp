@@ -2,6 +2,7 @@
 // broken; its record reads back, and records cut short or out of range are refused.
 #include "Enemies/CPropRoofTopBreakableWindow.h"
 #include "kinds_support.h"
+#include "qfscriptcalllog.h"
 
 using namespace enemytest;
 

@@ -5,6 +5,7 @@
 
 #include "bActor/actor.h"
 #include "bActor/actorInstance.h"
+#include "qfscriptcalllog.h"
 
 using namespace enemytest;
 

@@ -12,6 +12,7 @@
 #include "qexp_GroupFrontEndMenu.h"
 #include "qexp_PropLockedFrontendMenuBubble.h"
 #include "qexp_OverlayFrontEndBubbleLabel.h"
+#include "qfscriptcalllog.h"
 
 using namespace menutest;
 

@@ -12,7 +12,7 @@
 #include "FrontEnd/CGameMode_PauseMenu.h"
 #include "Game/CGameProgress.h"
 #include "Game/CGlobalData.h"
-#include "Game/ScriptCallLogStandIns.h"
+#include "qfscriptcalllog.h"
 #include "bDisplay/view.h"
 #include "bInput/input.h"
 #include "feCore/CFController.h"

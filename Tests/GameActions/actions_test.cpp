@@ -24,6 +24,7 @@
 #include "Game/CQFController.h"
 #include "frRuntime/CFWorldNodeController.h"
 #include "script_support.h"
+#include "qfscriptcalllog.h"
 
 namespace {
 

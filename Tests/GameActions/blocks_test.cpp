@@ -8,6 +8,7 @@
 #include "worldScriptWriterConditions.h"
 #include "worldScriptWriterNodes.h"
 #include "script_support.h"
+#include "qfscriptcalllog.h"
 
 namespace {
 

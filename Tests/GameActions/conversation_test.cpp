@@ -29,6 +29,7 @@
 #include "script_support.h"
 #include "stringTableWriter.h"
 #include "worldScriptWriterNodes.h"
+#include "qfscriptcalllog.h"
 
 using namespace gametest;
 using namespace qftools;

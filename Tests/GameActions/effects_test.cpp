@@ -15,6 +15,7 @@
 #include "bMaths/vector.h"
 #include "script_support.h"
 #include "Props/CFadePropMesh.h"
+#include "qfscriptcalllog.h"
 
 namespace {
 

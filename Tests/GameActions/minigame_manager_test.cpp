@@ -13,6 +13,7 @@
 #include "MiniGames/CMiniGameManager.h"
 #include "MiniGames/CMiniGame_WorldMiniGame.h"
 #include "script_support.h"
+#include "qfscriptcalllog.h"
 
 namespace {
 

@@ -28,7 +28,7 @@
 #include "Game/CGlobalData.h"
 #include "Player/CPropMainCharacter.h"
 #include "qfcharacteractor.h"
-#include "Game/ScriptTargetStandIns.h"
+#include "Game/ScriptTargets.h"
 #include "LevelObjects/CSplineManager.h"
 #include "qexp_ArmouredEnemy.h"
 #include "qexp_DefaultParticleSystem.h"
@@ -48,6 +48,7 @@
 #include "frRuntime/CFWorldNodeStringOverlay.h"
 #include "frRuntime/FunctionAction.h"
 #include "worldScriptWriterActions.h"
+#include "qfscriptcalllog.h"
 
 namespace gametest {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "Game/CGlobalData.h"
-#include "Game/ScriptCallLogStandIns.h"
+#include "qfscriptcalllog.h"
 #include "feCore/CFSystem.h"
 #include "qfstreamrecorder.h"
 #include "qftest.h"

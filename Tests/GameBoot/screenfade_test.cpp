@@ -16,6 +16,7 @@
 #include "qfdrawstream.h"
 #include "qfstreamrecorder.h"
 #include "qftest.h"
+#include "qfscriptcalllog.h"
 
 namespace {
 

@@ -260,7 +260,7 @@ TEST_F(Progress, MiniGameWorldsNameTheirMajorLevelAndACardTextNeedsAWorldAndItsS
 #include "LevelObjects/CPropLevelObjectivePickup.h"
 #include "LevelObjects/CRefPointObjectiveSpritePickup.h"
 #include "LevelObjects/LevelObjectiveSettings.h"
-#include "Game/ScriptCallLogStandIns.h"
+#include "qfscriptcalllog.h"
 
 namespace {
 

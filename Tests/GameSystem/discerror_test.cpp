@@ -11,6 +11,7 @@
 #include "bKernel/file.h"
 #include "qfgolden.h"
 #include "qfstreamrecorder.h"
+#include "qfscriptcalllog.h"
 
 namespace {
 

@@ -22,6 +22,7 @@
 #include "frRuntime/CFWorldNode.h"
 #include "minigame_pages.h"
 #include "qftest.h"
+#include "qfscriptcalllog.h"
 
 /// The mode stack with the screen fade, the music and the engine's classes, on a fresh heap.
 class MiniGameStack : public ::testing::Test {

@@ -41,6 +41,7 @@
 #include "qfstreamrecorder.h"
 #include "qftest.h"
 #include "stringTableWriter.h"
+#include "qfscriptcalllog.h"
 
 namespace {
 

@@ -25,6 +25,7 @@
 #include "qexp_ScrapScrambleJunkHeader.h"
 #include "qexp_ScrapScrambleManager.h"
 #include "qexp_SpritePickup.h"
+#include "qfscriptcalllog.h"
 
 namespace {
 

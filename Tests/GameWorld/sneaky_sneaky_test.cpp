@@ -22,6 +22,7 @@
 #include "minigame_world_support.h"
 #include "qexp_MainCharacter.h"
 #include "qexp_SneakySneakyManager.h"
+#include "qfscriptcalllog.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "Effects/CBloomEffect.h"
 #include "Effects/CWibbleEffect.h"
 #include "bCollision/simulation.h"
-#include "Game/GameSectorStandIns.h"
+#include "Game/GameSectorNodes.h"
 #include "Player/CPropMainCharacter.h"
 #include "frRuntime/CFWorldNodeLight.h"
 #include "frRuntime/CFWorldNodeSimulation.h"

@@ -29,6 +29,7 @@
 #include "qexp_VariableGiantProgress.h"
 #include "qexp_VariableInfoOverlay.h"
 #include "qexp_VariableColonAlignedTimer.h"
+#include "qfscriptcalllog.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Joint limits and settings: the cone and twist blocks, spring factors, breakable joints' axis bits,
 // scaling, world positions, edits of the world end, and actor coupling without actor data.
 #include "bActor/actorInstance.h"
-#include "bCollision/simulationStandIns.h"
+#include "bCollision/simulationContact.h"
 #include "jointFixture.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // Joint upkeep in the world: unmovable ends, limit blocks, loose joints, the velocity reduction, fast
 // springs and breaking.
-#include "bCollision/simulationStandIns.h"
+#include "bCollision/simulationContact.h"
 #include "jointFixture.h"
 
 void bUpdateJoints(_TBSimulation* sim);

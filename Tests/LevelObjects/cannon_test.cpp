@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "../Props/prop_support.h"
-#include "Game/ScriptCallLogStandIns.h"
+#include "qfscriptcalllog.h"
 #include "LevelObjects/CPropCannon.h"
 #include "bMaths/quat.h"
 #include "frRuntime/CFWorldNodeParticleSystem.h"

@@ -2,7 +2,7 @@
 // trip hazard's single trip, and the pylon's arcs, its contact only through a live arc the player
 // carries, and its record.
 #include "Effects/FxElectric.h"
-#include "Game/ScriptCallLogStandIns.h"
+#include "qfscriptcalllog.h"
 #include "LevelObjects/CPropAnimHazard.h"
 #include "LevelObjects/CPropNetCopterAnimHazard.h"
 #include "LevelObjects/CPropPylonEffectHazard.h"

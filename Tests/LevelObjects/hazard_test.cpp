@@ -1,7 +1,7 @@
 // The hazard base: hits that start a contact or destroy, damage per contact or per frame, the ride
 // along a spline, destruction with a replacement mesh, the contact animation's range, the condition
 // "IsHazardDestroyed" and the snapshot record.
-#include "Game/ScriptCallLogStandIns.h"
+#include "qfscriptcalllog.h"
 #include "LevelObjects/CPropHazard.h"
 #include "hazard_support.h"
 #include "qexp_IsHazardDestroyed.h"

@@ -7,6 +7,7 @@
 #include "bCollision/body.h"
 #include "bMaths/quat.h"
 #include "interactive_support.h"
+#include "qfscriptcalllog.h"
 
 namespace {
 

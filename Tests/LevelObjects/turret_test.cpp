@@ -5,7 +5,7 @@
 #include <set>
 
 #include "Effects/CFxLightShaft.h"
-#include "Game/ScriptCallLogStandIns.h"
+#include "qfscriptcalllog.h"
 #include "LevelObjects/CPropTurret.h"
 #include "LevelObjects/CTurretGroup.h"
 #include "bMaths/quat.h"

@@ -16,7 +16,7 @@
 #include "bKernel/timer.h"
 #include "feCore/CFEnvironmentVars.h"
 #include "feCore/CFModeStack.h"
-#include "feCore/CFPackageStandIns.h"
+#include "bSound/aram.h"
 #include "feCore/CFPackageHandler.h"
 #include "feCore/CFResourceHandler.h"
 #include "feCore/CFResource.h"

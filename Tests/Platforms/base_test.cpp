@@ -2,6 +2,7 @@
 // run's start, the tilt under riders, activation and the stopping sound.
 #include "Player/CPropMainCharacter.h"
 #include "platform_support.h"
+#include "qfscriptcalllog.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "LevelObjects/CPropPlatform.h"
 #include "bCollision/body.h"
 #include "bCollision/simulation.h"
-#include "bCollision/simulationStandIns.h"
+#include "bCollision/simulationContact.h"
 #include "feCore/CFMovingTransform.h"
 #include "frRuntime/CFWorldNodeSpline.h"
 

@@ -11,6 +11,7 @@
 #include "frRuntime/CFWorldSector.h"
 #include "moves_support.h"
 #include "qexp_Projectile.h"
+#include "qfscriptcalllog.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "Player/CPropMainCharacter.h"
 #include "bCollision/body.h"
-#include "bCollision/simulationStandIns.h"
+#include "bCollision/simulationContact.h"
 #include "player_support.h"
 
 namespace {

@@ -3,6 +3,7 @@
 // into Jump) against a touch from the side, the growing shockwave volume, the return to Move and the
 // callbacks given back on leaving.
 #include "moves_support.h"
+#include "qfscriptcalllog.h"
 
 namespace {
 

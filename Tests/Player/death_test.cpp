@@ -3,6 +3,7 @@
 // and a level without a checkpoint manager, where play goes on in the game type's start state.
 #include "Enemies/CPropGiantNimbrelBoss.h"
 #include "player_level_support.h"
+#include "qfscriptcalllog.h"
 
 namespace {
 

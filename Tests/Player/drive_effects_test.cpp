@@ -9,9 +9,10 @@
 #include "Effects/CFxSkidMarks.h"
 #include "Props/CPropGameObject.h"
 #include "frRuntime/CFWorldNodeSpline.h"
-#include "bCollision/simulationStandIns.h"
+#include "bCollision/simulationContact.h"
 #include "drive_support.h"
 #include "qexp_DefaultParticleSystem.h"
+#include "qfscriptcalllog.h"
 
 namespace {
 

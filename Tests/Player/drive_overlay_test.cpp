@@ -20,6 +20,7 @@
 #include "feCore/CFStringTableResource.h"
 #include "frRuntime/CFWorldNodeStringOverlay.h"
 #include "stringTableWriter.h"
+#include "qfscriptcalllog.h"
 
 namespace {
 

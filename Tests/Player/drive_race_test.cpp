@@ -16,6 +16,7 @@
 #include "Game/UtilSaveStream.h"
 #include "Cameras/CDrivingCamera.h"
 #include "frRuntime/CFWorldNodeSimpleKinds.h"
+#include "qfscriptcalllog.h"
 
 namespace {
 

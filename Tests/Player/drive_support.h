@@ -12,6 +12,7 @@
 #include "frRuntime/CFWorldNodeSimulation.h"
 #include "frRuntime/CFWorldNodeSpline.h"
 #include "qfsimworld.h"
+#include "qfscriptcalllog.h"
 
 namespace drivetest {
 

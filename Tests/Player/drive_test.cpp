@@ -8,6 +8,7 @@
 #include "feCore/CFResourceClient.h"
 #include "frRuntime/CFWorldNodeSimpleKinds.h"
 #include "qexp_DefaultParticleSystem.h"
+#include "qfscriptcalllog.h"
 
 namespace {
 

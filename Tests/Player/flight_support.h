@@ -14,6 +14,7 @@
 #include "feCore/CFSoundContext.h"
 #include "frRuntime/CFWorldNodeEffect.h"
 #include "player_level_support.h"
+#include "qfscriptcalllog.h"
 
 namespace flighttest {
 

@@ -18,6 +18,7 @@
 #include "feCore/CFAnimActorResource.h"
 #include "qexp_ShowFlightMessage.h"
 #include "qexp_TeleportPlayerToSpline.h"
+#include "qfscriptcalllog.h"
 
 namespace {
 

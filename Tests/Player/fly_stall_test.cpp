@@ -9,6 +9,7 @@
 #include "feCore/CFAnimActorResource.h"
 #include "feCore/CFCameraContext.h"
 #include "qexp_DefaultParticleSystem.h"
+#include "qfscriptcalllog.h"
 
 namespace {
 

@@ -6,11 +6,12 @@
 #include "qexp_DecalSystemAdvanced.h"
 #include "Game/CQFController.h"
 #include "bCollision/body.h"
-#include "bCollision/simulationStandIns.h"
+#include "bCollision/simulationContact.h"
 #include "frRuntime/CFWorldNodeSimpleKinds.h"
 #include "frRuntime/CFWorldNodeSimulation.h"
 #include "player_support.h"
 #include "qfsimworld.h"
+#include "qfscriptcalllog.h"
 
 namespace {
 

@@ -15,6 +15,7 @@
 #include "frRuntime/CFWorldNodeController.h"
 #include "bInput/input.h"
 #include "player_support.h"
+#include "qfscriptcalllog.h"
 
 namespace {
 

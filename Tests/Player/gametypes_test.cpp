@@ -5,6 +5,7 @@
 #include "LevelObjects/CFleeingCrowdManager.h"
 #include "player_level_support.h"
 #include "Cameras/CCutsceneManager.h"
+#include "qfscriptcalllog.h"
 
 namespace {
 

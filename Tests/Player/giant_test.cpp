@@ -20,6 +20,7 @@
 #include "qexp_HitComboCheck.h"
 #include "qexp_Hazard.h"
 #include "qexp_TwisterEffect.h"
+#include "qfscriptcalllog.h"
 
 void HitComboCheck(CFFunctionActionParms* parms);
 void EnableHitComboDamage(CFFunctionActionParms* parms);

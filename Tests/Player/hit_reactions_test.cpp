@@ -7,6 +7,7 @@
 #include "bMaths/quat.h"
 #include "frRuntime/CFWorldNodeController.h"
 #include "moves_support.h"
+#include "qfscriptcalllog.h"
 
 namespace {
 

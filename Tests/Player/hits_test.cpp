@@ -14,6 +14,7 @@
 #include "frRuntime/CFWorldNodeController.h"
 #include "qexp_HidePlayer.h"
 #include "qexp_MakeInvulnerable.h"
+#include "qfscriptcalllog.h"
 
 namespace {
 

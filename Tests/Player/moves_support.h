@@ -17,10 +17,11 @@
 #include "Game/SweptVolumeCollision.h"
 #include "bCollision/body.h"
 #include "bCollision/simulation.h"
-#include "bCollision/simulationStandIns.h"
+#include "bCollision/simulationContact.h"
 #include "feCore/CFCameraContext.h"
 #include "feCore/CFTransform.h"
 #include "player_support.h"
+#include "qfscriptcalllog.h"
 
 namespace movestest {
 

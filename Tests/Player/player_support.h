@@ -8,7 +8,7 @@
 
 #include "Game/CGameMode_World.h"
 #include "Game/CGlobalData.h"
-#include "Game/ScriptCallLogStandIns.h"
+#include "qfscriptcalllog.h"
 #include "EntityClasses/SectorEntityClasses.h"
 #include "Player/CPropMainCharacter.h"
 #include "bDisplay/display.h"

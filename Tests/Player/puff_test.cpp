@@ -7,6 +7,7 @@
 #include "bKernel/crc.h"
 #include "bMaths/quat.h"
 #include "moves_support.h"
+#include "qfscriptcalllog.h"
 
 namespace {
 

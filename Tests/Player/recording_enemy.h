@@ -1,7 +1,7 @@
 // A prop that reports an enemy kind (2 to 5) as its GetType and records every hit it takes in
 // g_scriptCallLog (its type, its name CRC and the damage), taking each: what the player's moves hit.
 #pragma once
-#include "Game/ScriptCallLogStandIns.h"
+#include "qfscriptcalllog.h"
 #include "Props/CPropGameObject.h"
 
 class RecordingEnemy : public CPropGameObject {

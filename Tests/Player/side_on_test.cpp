@@ -4,7 +4,7 @@
 #include <math.h>
 
 #include "flight_support.h"
-#include "bCollision/simulationStandIns.h"
+#include "bCollision/simulationContact.h"
 #include "bMaths/quat.h"
 #include "qexp_Set2_5DSkid.h"
 

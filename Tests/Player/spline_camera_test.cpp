@@ -11,6 +11,7 @@
 #include "feCore/CFTrackingTransform.h"
 #include "frRuntime/CFWorldNodeRoom.h"
 #include "qexp_RefPointSplineTrigger.h"
+#include "qfscriptcalllog.h"
 
 namespace {
 

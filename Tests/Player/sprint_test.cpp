@@ -6,6 +6,7 @@
 #include "bMaths/quat.h"
 #include "moves_support.h"
 #include "qexp_ReactiveObject.h"
+#include "qfscriptcalllog.h"
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include "bMaths/quat.h"
 #include "feCore/CFMovingTransform.h"
 #include "moves_support.h"
+#include "qfscriptcalllog.h"
 
 namespace {
 

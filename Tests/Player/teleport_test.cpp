@@ -7,6 +7,7 @@
 #include "FrontEnd/CPauseMenuScreens.h"
 #include "Player/CMainCharacterStateTeleport.h"
 #include "player_level_support.h"
+#include "qfscriptcalllog.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <math.h>
 #include <string.h>
 
-#include "Game/GameSectorStandIns.h"
+#include "Game/GameSectorNodes.h"
 #include "Game/UtilMaths.h"
 #include "bCollision/body.h"
 #include "bDisplay/display.h"

@@ -11,7 +11,7 @@
 #include "EntityClasses/SectorEntityClasses.h"
 #include "Game/CGameMode_World.h"
 #include "Game/CGlobalData.h"
-#include "Game/GameSectorStandIns.h"
+#include "Game/GameSectorNodes.h"
 #include "Player/CPropMainCharacter.h"
 #include "Props/CFadePropMesh.h"
 #include "Props/CPropGameObject.h"

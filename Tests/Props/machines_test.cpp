@@ -11,6 +11,7 @@
 #include "bCollision/body.h"
 #include "bMaths/quat.h"
 #include "prop_support.h"
+#include "qfscriptcalllog.h"
 
 namespace {
 

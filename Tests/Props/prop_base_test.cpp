@@ -4,7 +4,7 @@
 #include <math.h>
 #include <string.h>
 
-#include "Player/MeshLoaderStandIns.h"
+#include "Player/MainCharacterMeshLoaders.h"
 #include "bKernel/heap.h"
 #include "Props/PropBodyContext.h"
 #include "feCore/CFAnimationResource.h"

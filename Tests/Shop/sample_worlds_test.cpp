@@ -36,7 +36,7 @@
 #include "frRuntime/CFWorldNodeOverlaySet.h"
 #include "frRuntime/CFWorldSector.h"
 #include "Game/CMusicHandler.h"
-#include "Game/ScriptCallLogStandIns.h"
+#include "qfscriptcalllog.h"
 #include "qfstreamrecorder.h"
 #include "packageWriter.h"
 #include "sampleCreditsWorld.h"

@@ -10,7 +10,7 @@
 #include "FrontEnd/CRefPointShopConceptViewer.h"
 #include "Game/CGlobalData.h"
 #include "Game/CMusicHandler.h"
-#include "Game/ScriptCallLogStandIns.h"
+#include "qfscriptcalllog.h"
 #include "bMaths/scalar.h"
 #include "feCore/CFTransform.h"
 #include "frRuntime/CFWorldNodeCamera.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "../WorldRuntime/kind_support.h"
-#include "bCollision/simulationStandIns.h"
+#include "bCollision/simulationContact.h"
 #include "bDisplay/display.h"
 #include "feCore/CFSystem.h"
 #include "frRuntime/CFWorldNodeJoint.h"

@@ -17,7 +17,7 @@
 #include "bCollision/collMesh.h"
 #include "bCollision/simulation.h"
 #include "bCollision/simulationData.h"
-#include "bCollision/simulationStandIns.h"
+#include "bCollision/simulationContact.h"
 #include "bDisplay/display.h"
 #include "bKernel/crc.h"
 #include "bKernel/heap.h"
@@ -189,7 +189,6 @@ class RagdollGetUp : public ::testing::Test {
     ASSERT_EQ(bdOpenDisplay(640, 512, 32, 32, 4), 1);
     testing::internal::GetCapturedStderr();
     free_ = bkHeapFreeSpace();
-    bSimPhaseStandInReset();
     const std::vector<uint8_t> simd = qftools::BuildSimulationData(qftools::SampleRagdollData());
     data_ = bFixupSimulationData(discfix::HeapCopy(simd), (int)simd.size());
     ASSERT_NE(data_, nullptr);

@@ -12,7 +12,6 @@ class SceneTest : public BodyTest {
  protected:
   void SetUp() override {
     BodyTest::SetUp();
-    bSimPhaseStandInReset();
   }
   void TearDown() override {
     if (sim_) bcSimulationDelete(sim_);

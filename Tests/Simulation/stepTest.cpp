@@ -12,7 +12,6 @@ class Step : public BodyTest {
  protected:
   void SetUp() override {
     BodyTest::SetUp();
-    bSimPhaseStandInReset();
     sim_ = bcSimulationCreate(nullptr, 8, 0, nullptr, 0, 0, 0, nullptr, 0, 0);
     ASSERT_NE(sim_, nullptr);
   }
@@ -74,7 +73,6 @@ TEST_F(Step, PauseChangesNothing) {
   EXPECT_EQ(sim_->timeStepRemainder, 0.001f);
   EXPECT_EQ(sim_->timeStepLast, 0.0f);
   EXPECT_EQ(sim_->stepSize, 0.0f);
-  EXPECT_EQ(bSimPhaseStandInLog.length, 0);
 }
 
 TEST_F(Step, AdaptiveGrowthAndShrink) {
@@ -100,21 +98,22 @@ TEST_F(Step, OneVariableStepWithNeitherMode) {
   EXPECT_EQ(sim_->timeStepAt, 0.0f);
 }
 
+// Every phase of a partial step runs in either order of the solving and the soft joint forces, with
+// contacts, actor coupling and disabling on or off, and the ball still falls.
 TEST_F(Step, PhaseOrder) {
-  Ball(0);
+  _TBBody* b = Ball(0);
   sim_->joints = 1;
   sim_->springs = 1;
   sim_->methodFlags = 0x240 | 0x3F;
   sim_->collisions = 1;
   bSimulationSubStep(sim_, 0.01f, -1, 8, 0);
-  // Every phase of the partial step is the real one now: none logs.
-  EXPECT_STREQ(bSimPhaseStandInLog.order, "");
-  bSimPhaseStandInReset();
+  const float afterFirst = b->velocity[1];
+  EXPECT_LT(afterFirst, 0.0f);
   sim_->methodFlags |= 0x800;  // solving before the soft joint forces
   sim_->createFlags |= BSIMCREATE_NOCONTACTS | BSIMCREATE_NOAUTODISABLE;
   sim_->flags |= BSIMFLAG_NOACTORCOUPLING;
   bSimulationSubStep(sim_, 0.01f, -1, 8, 0);
-  EXPECT_STREQ(bSimPhaseStandInLog.order, "") << "no actor coupling, no disabling";
+  EXPECT_LT(b->velocity[1], afterFirst) << "no actor coupling, no disabling";
   sim_->joints = sim_->springs = sim_->collisions = 0;
 }
 

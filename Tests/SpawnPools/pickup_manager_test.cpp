@@ -19,7 +19,7 @@
 #include "LevelObjects/CRefPointSpritePickup.h"
 #include "LevelObjects/CRefPointObjectiveSpritePickup.h"
 #include "Game/CGameMode_ResidentData.h"
-#include "Game/GameSectorStandIns.h"
+#include "Game/GameSectorNodes.h"
 #include "Game/UtilMaths.h"
 #include "bMaths/quat.h"
 #include "qexp_WorldSector.h"
@@ -33,6 +33,7 @@
 #include "feCore/CFSystem.h"
 #include "feCore/CFMovingTransform.h"
 #include <math.h>
+#include "qfscriptcalllog.h"
 
 namespace {
 

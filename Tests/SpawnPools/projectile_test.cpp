@@ -11,7 +11,7 @@
 #include "LevelObjects/CProjectileManager.h"
 #include "LevelObjects/CPropProjectile.h"
 #include "bCollision/body.h"
-#include "bCollision/simulationStandIns.h"
+#include "bCollision/simulationContact.h"
 #include "feCore/CFMovingTransform.h"
 #include "frRuntime/Runtime.h"
 #include "frRuntime/TFAttachmentInfo.h"

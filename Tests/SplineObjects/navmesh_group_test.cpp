@@ -9,6 +9,7 @@
 #include "LevelObjects/CPickup.h"
 #include "LevelObjects/CNavMeshBase.h"
 #include "spline_support.h"
+#include "qfscriptcalllog.h"
 
 namespace {
 

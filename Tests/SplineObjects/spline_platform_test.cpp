@@ -5,6 +5,7 @@
 
 #include "LevelObjects/CPropSplinePlatform.h"
 #include "spline_support.h"
+#include "qfscriptcalllog.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "LevelObjects/CPropSprintBlock.h"
 #include "bMaths/scalar.h"
 #include "spline_support.h"
+#include "qfscriptcalllog.h"
 
 namespace {
 

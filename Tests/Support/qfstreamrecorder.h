@@ -9,7 +9,7 @@
 #include <set>
 #include <string>
 
-#include "Game/ScriptCallLogStandIns.h"
+#include "qfscriptcalllog.h"
 #include "bKernel/crc.h"
 #include "feCore/CFStreamHandler.h"
 

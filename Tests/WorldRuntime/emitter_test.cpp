@@ -17,6 +17,7 @@
 #include "qexp_FaSetAudioStreamEmitterVolume.h"
 #include "qfstreamrecorder.h"
 #include "worldScriptWriterNodes.h"
+#include "qfscriptcalllog.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // raise the fluid's level; cloth and soft bodies are taken point by point.
 #pragma once
 #include "bCollision/simulationSystem.h"
-#include "bCollision/simulationStandIns.h"
+#include "bCollision/simulationContact.h"
 
 // Fluid flags.
 #define BBUOYANCYFLAG_UPRIGHT 0x1      ///< kept by the rotate callback

@@ -3,7 +3,7 @@
 // estimates the cloth's normals and adds air resistance, wind pressure and a soft body's springs.
 #pragma once
 #include "bCollision/simulationSystem.h"
-#include "bCollision/simulationStandIns.h"
+#include "bCollision/simulationContact.h"
 
 struct _TBPrimVertex;
 struct _TBTexture;

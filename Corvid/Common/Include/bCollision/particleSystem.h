@@ -4,7 +4,7 @@
 // region the particles may occupy.
 #pragma once
 #include "bCollision/simulationSystem.h"
-#include "bCollision/simulationStandIns.h"
+#include "bCollision/simulationContact.h"
 
 // Particle flags.
 #define BSIMPARTICLEFLAG_ATREST 0x1  ///< no displacement this step; skipped by collisions

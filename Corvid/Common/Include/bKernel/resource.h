@@ -178,7 +178,7 @@ void bDeletePlainResource(_TBResourceInfo* resource);
 _TBResourceInfo* bNullResourceLoadFunction(_TBPackageIndex* pak, unsigned int crc);
 void bNullResourceDeleteFunction(_TBResourceInfo* resource);
 
-// --- The types' load and delete functions (stand-ins until each type's module provides its own) ---
+// --- The types' load and delete functions (each type's own module) ---
 _TBResourceInfo* bLoadTextureByCRC(_TBPackageIndex* pak, unsigned int crc);
 void bDeleteTexture(_TBResourceInfo* resource);
 _TBResourceInfo* bLoadActorByCRC(_TBPackageIndex* pak, unsigned int crc);

@@ -7,7 +7,7 @@
 #endif
 
 #include "bActor/actorInstance.h"
-#include "bCollision/simulationStandIns.h"
+#include "bCollision/simulationContact.h"
 #include "bodyInternal.h"
 #include "colLanes.h"
 #include "colTestInternal.h"

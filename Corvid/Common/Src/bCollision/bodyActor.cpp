@@ -1,7 +1,7 @@
 // The coupling of a body to actor nodes: following them, being pulled towards them by forces, and
 // writing the body's place back to the actor.
 #include "bActor/actorInstance.h"
-#include "bCollision/simulationStandIns.h"
+#include "bCollision/simulationContact.h"
 #include "bodyInternal.h"
 
 using namespace bcol;

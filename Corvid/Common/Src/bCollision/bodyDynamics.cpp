@@ -1,7 +1,7 @@
 // Body dynamics: the inertia tensor in body and world space, velocities, impulses, displacements,
 // forces and torques, and the queries the solvers use. A force F at offset r turns the body by F x r;
 // a point at offset r moves with the velocity plus r x the angular velocity.
-#include "bCollision/simulationStandIns.h"
+#include "bCollision/simulationContact.h"
 #include "bodyInternal.h"
 #include "simulationBodyMotion.h"
 

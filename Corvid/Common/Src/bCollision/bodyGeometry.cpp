@@ -1,6 +1,6 @@
 // Changes to a body's geometry in place: moving its centre of mass, offsetting its collision shape and
 // scaling it.
-#include "bCollision/simulationStandIns.h"
+#include "bCollision/simulationContact.h"
 #include "bodyInternal.h"
 
 using namespace bcol;

@@ -5,7 +5,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "bCollision/simulationStandIns.h"
+#include "bCollision/simulationContact.h"
 #include "bodyInternal.h"
 #include "colLanes.h"
 #include "colTestInternal.h"

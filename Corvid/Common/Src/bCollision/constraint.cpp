@@ -13,7 +13,7 @@
 
 #include <vector>
 
-#include "bCollision/simulationStandIns.h"
+#include "bCollision/simulationContact.h"
 #include "colWide512.h"
 
 float constraintEpsilon = 0.0001f;

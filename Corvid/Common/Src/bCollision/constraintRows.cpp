@@ -11,7 +11,7 @@
 
 #include <vector>
 
-#include "bCollision/simulationStandIns.h"
+#include "bCollision/simulationContact.h"
 #include "bodyInternal.h"
 #include "colWide512.h"
 #include "simulationPhases.h"

@@ -6,7 +6,7 @@
 #include <string.h>
 
 #include "bCollision/joint.h"
-#include "bCollision/simulationStandIns.h"
+#include "bCollision/simulationContact.h"
 #include "bodyInternal.h"
 
 using namespace bcol;

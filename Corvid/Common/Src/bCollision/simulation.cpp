@@ -7,7 +7,7 @@
 
 #include "bCollision/colSpace.h"
 #include "bCollision/collision.h"
-#include "bCollision/simulationStandIns.h"
+#include "bCollision/simulationContact.h"
 #include "bKernel/heap.h"
 #include "simulationPhases.h"
 

@@ -5,7 +5,7 @@
 #include "bActor/actorInstance.h"
 #include "bCollision/collisionActor.h"
 #include "bCollision/joint.h"
-#include "bCollision/simulationStandIns.h"
+#include "bCollision/simulationContact.h"
 #include "simulationPhases.h"
 
 float bSimActorImpulseFraction = 0.2f;

@@ -4,7 +4,7 @@
 #include <string.h>
 
 #include "bCollision/colSpace.h"
-#include "bCollision/simulationStandIns.h"
+#include "bCollision/simulationContact.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "bCollision/collMesh.h"
 #include "bCollision/collision.h"
-#include "bCollision/simulationStandIns.h"
+#include "bCollision/simulationContact.h"
 #include "bMaths/maths.h"
 #include "bActor/actorInstance.h"
 #include "simulationVec.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "bCollision/joint.h"
-#include "bCollision/simulationStandIns.h"
+#include "bCollision/simulationContact.h"
 #include "bMaths/maths.h"
 #include "colWide512.h"
 #include "simulationBodyMotion.h"

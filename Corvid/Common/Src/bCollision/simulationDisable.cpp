@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "bCollision/simulationStandIns.h"
+#include "bCollision/simulationContact.h"
 #include "simulationPhases.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <xmmintrin.h>
 #endif
 
-#include "bCollision/simulationStandIns.h"
+#include "bCollision/simulationContact.h"
 #include "bMaths/maths.h"
 #include "colTestInternal.h"
 #include "colWide512.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "bCollision/constraint.h"
-#include "bCollision/simulationStandIns.h"
+#include "bCollision/simulationContact.h"
 #include "bKernel/timer.h"
 #include "simulationPhases.h"
 #include "simulationVec.h"

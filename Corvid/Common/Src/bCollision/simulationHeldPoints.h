@@ -11,7 +11,7 @@
 #include <xmmintrin.h>
 #endif
 
-#include "bCollision/simulationStandIns.h"
+#include "bCollision/simulationContact.h"
 #include "simulationBodyMotion.h"
 #include "simulationPhases.h"
 #include "simulationVec.h"

@@ -4,7 +4,7 @@
 #include <math.h>
 #include <string.h>
 
-#include "bCollision/simulationStandIns.h"
+#include "bCollision/simulationContact.h"
 #include "bMaths/maths.h"
 #include "bodyInternal.h"
 #include "colTestInternal.h"

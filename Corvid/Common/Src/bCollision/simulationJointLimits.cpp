@@ -5,7 +5,7 @@
 
 #include "bActor/actor.h"
 #include "bActor/actorInstance.h"
-#include "bCollision/simulationStandIns.h"
+#include "bCollision/simulationContact.h"
 #include "bKernel/debug.h"
 #include "jointInternal.h"
 

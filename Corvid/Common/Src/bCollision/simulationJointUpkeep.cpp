@@ -4,7 +4,7 @@
 #include <string.h>
 
 #include "bCollision/collPoint.h"
-#include "bCollision/simulationStandIns.h"
+#include "bCollision/simulationContact.h"
 #include "jointInternal.h"
 #include "simulationBodyMotion.h"
 #include "simulationPhases.h"

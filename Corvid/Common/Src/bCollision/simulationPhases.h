@@ -1,6 +1,5 @@
 // The phases of a partial step that belong to collision resolution, contacts, joints, constraint groups,
-// actor coupling and auto-disable, called by the step in its fixed order (see simulationPhaseStandIns.cpp
-// for those not built yet).
+// actor coupling and auto-disable, called by the step in its fixed order.
 #pragma once
 #include <string.h>
 
@@ -157,11 +156,3 @@ void simpleCollisionResponse(_TBSimulation* sim, _TBBody* body1, _TBBody* body2,
 /// Groups the awake bodies by the contacts and joints the mode takes; one more than the highest number.
 int bSetupConstraintGroups(_TBSimulation* sim, int mode);
 
-/// Test hook: counts of the phase calls in step order (cleared by bSimPhaseStandInReset).
-struct TBSimPhaseStandInLog {
-  int calls[32];
-  char order[64];  ///< one letter per phase called, in the order called (cut at 63)
-  int length;
-};
-extern TBSimPhaseStandInLog bSimPhaseStandInLog;
-void bSimPhaseStandInReset();

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "bCollision/simulationStandIns.h"
+#include "bCollision/simulationContact.h"
 #include "bMaths/maths.h"
 #include "simulationBodyMotion.h"
 #include "simulationHeldPoints.h"

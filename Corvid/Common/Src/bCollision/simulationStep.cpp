@@ -2,7 +2,7 @@
 // steps ending at the first collision, and each partial step's fixed order of phases.
 #include <math.h>
 
-#include "bCollision/simulationStandIns.h"
+#include "bCollision/simulationContact.h"
 #include "bKernel/timer.h"
 #include "simulationPhases.h"
 

@@ -5,7 +5,7 @@
 
 #include "bActor/actorInstance.h"
 #include "bActor/animTree.h"
-#include "bCollision/simulationStandIns.h"
+#include "bCollision/simulationContact.h"
 #include "bCollision/simulationSystem.h"
 #include "bCollision/biped.h"
 #include "bCollision/buoyancy.h"

@@ -14,7 +14,7 @@
 #include "feCore/CFModeStack.h"
 #include "feCore/CFPackageHandler.h"
 #include "feCore/CFAnimActorResource.h"
-#include "feCore/CFPackageStandIns.h"
+#include "bSound/aram.h"
 #include "feCore/CFResourceHandler.h"
 #include "frRuntime/CFMode_World.h"
 

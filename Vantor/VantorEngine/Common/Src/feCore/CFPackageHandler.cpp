@@ -13,7 +13,7 @@
 #include "bKernel/timer.h"
 #include "feCore/CFEnvironmentVars.h"
 #include "feCore/CFModeStack.h"
-#include "feCore/CFPackageStandIns.h"
+#include "bSound/aram.h"
 
 CFPackageHandler* fePackageHandler = nullptr;
 

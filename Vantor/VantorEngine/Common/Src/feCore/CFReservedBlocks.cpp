@@ -9,7 +9,7 @@
 #include "bKernel/heap.h"
 #include "bKernel/kernel.h"
 #include "feCore/CFPackageHandler.h"
-#include "feCore/CFPackageStandIns.h"
+#include "bSound/aram.h"
 
 // Each slot of a single block is preceded by a heap header of its own.
 static const int kHeaderBytes = (int)sizeof(_TBHeapBlock);

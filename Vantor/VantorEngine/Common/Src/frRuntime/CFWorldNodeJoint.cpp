@@ -5,7 +5,7 @@
 #include <float.h>
 #include <string.h>
 
-#include "bCollision/simulationStandIns.h"
+#include "bCollision/simulationContact.h"
 #include "bKernel/debug.h"
 #include "bMaths/quat.h"
 #include "feCore/CFCamera.h"

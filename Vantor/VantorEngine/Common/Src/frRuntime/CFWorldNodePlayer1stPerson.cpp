@@ -4,7 +4,7 @@
 #include <math.h>
 
 #include "bInput/input.h"
-#include "bCollision/simulationStandIns.h"
+#include "bCollision/simulationContact.h"
 #include "bMaths/quat.h"
 #include "feCore/CFCamera.h"
 #include "feCore/CFController.h"

@@ -1,7 +1,7 @@
 // The roller ball: a force along the left stick, turned by the camera's yaw.
 #include "frRuntime/CFWorldNodeRollerBall.h"
 
-#include "bCollision/simulationStandIns.h"
+#include "bCollision/simulationContact.h"
 #include "bMaths/quat.h"
 #include "feCore/CFCamera.h"
 #include "feCore/CFController.h"

@@ -8,7 +8,7 @@
 #include "bCollision/buoyancy.h"
 #include "bCollision/joint.h"
 #include "bCollision/simulationSystem.h"
-#include "bCollision/simulationStandIns.h"
+#include "bCollision/simulationContact.h"
 #include "bKernel/debug.h"
 #include "bKernel/heap.h"
 #include "bMaths/matrix.h"

@@ -4,7 +4,7 @@
 #include <math.h>
 #include <string.h>
 
-#include "bCollision/simulationStandIns.h"
+#include "bCollision/simulationContact.h"
 #include "bKernel/debug.h"
 #include "bKernel/heap.h"
 #include "bMaths/matrix.h"

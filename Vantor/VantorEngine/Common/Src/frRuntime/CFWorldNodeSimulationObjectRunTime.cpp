@@ -5,7 +5,7 @@
 
 #include "bCollision/collision.h"
 #include "bCollision/joint.h"
-#include "bCollision/simulationStandIns.h"
+#include "bCollision/simulationContact.h"
 #include "bCollision/simulationSystem.h"
 #include "bDisplay/display.h"
 #include "bKernel/debug.h"

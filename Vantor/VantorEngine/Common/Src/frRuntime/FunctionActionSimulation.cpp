@@ -4,7 +4,7 @@
 #include "bInput/input.h"
 #include "bCollision/bodyController.h"
 #include "bCollision/joint.h"
-#include "bCollision/simulationStandIns.h"
+#include "bCollision/simulationContact.h"
 #include "bCollision/simulationSystem.h"
 #include "bKernel/crc.h"
 #include "frRuntime/CFWorldNodeJoint.h"

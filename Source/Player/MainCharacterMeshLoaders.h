@@ -1,7 +1,6 @@
-// STAND-IN until the main character's costumes land: the table of the main character's mesh loaders
-// (one entry per EPSECharacterMeshLoader value, 19 in all; entry 0 has no loader), and the loader info
-// of the costume chosen, which here is always the entry's first costume. Replaced by the main
-// character's loader tables.
+// The table of the main character's mesh loaders (one entry per EPSECharacterMeshLoader value, 19 in
+// all; entry 0 has no loader), and the loader info of the costume chosen. Each loader has one costume,
+// its own model, so the one chosen is always the entry's first.
 #pragma once
 
 #define MAIN_CHARACTER_MESH_LOADER_COUNT 19

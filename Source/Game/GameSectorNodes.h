@@ -3,7 +3,6 @@
 // CNonSimPropBase, CPropBase, CSplineBase, CNavMeshBase). This header gathers them for their callers.
 #pragma once
 #include "CSectorBase.h"
-#include "ScriptCallLogStandIns.h"
 #include "GameNode.h"
 #include "Effects/CDecalSystemBase.h"
 #include "frRuntime/CFWorldNodeProp.h"

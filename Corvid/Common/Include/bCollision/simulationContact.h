@@ -1,8 +1,8 @@
-// Stand-in for the parts of the simulation world not built yet: the least of contacts and the body
-// cache that the body operations and the world read and write, and the world calls they make (body
-// membership, contacts). The contact module replaces this file (systems are in simulationSystem.h,
-// body controllers in bodyController.h); the world record itself is in simulation.h, the joints
-// in joint.h.
+// The simulation's contacts as the body operations and the world read and write them: the persistent
+// contact between two bodies, a partial step's collision records, the body cache, and the world calls
+// they make (relative motion at a point, a body's contacts removed or updated). The contacts' module is
+// simulationContacts.cpp; systems are in simulationSystem.h, body controllers in bodyController.h, the
+// world record itself in simulation.h and the joints in joint.h.
 #pragma once
 #include "bCollision/body.h"
 #include "bCollision/joint.h"

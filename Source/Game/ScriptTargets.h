@@ -1,9 +1,6 @@
-// STAND-INS until the enemies, level objects and screen effects land: the game classes the script
-// actions and conditions reach (on the real prop base, game object and character), each with the
-// fields those read and write and the operations they call, which only write their line in
-// g_scriptCallLog. A node's class is its C++
-// class here (checked with dynamic_cast); where the class id is known its entity class is asked too.
-// Replaced by each class's own files.
+// The game classes the script actions and conditions reach, gathered for them, and how an action finds
+// a node's class: a node's class is its C++ class (checked with dynamic_cast); where the class id is
+// known its entity class is asked too. Also the effect flags the effect actions read.
 #pragma once
 #include <initializer_list>
 
@@ -13,7 +10,7 @@
 #include "Enemies/CPropArmouredEnemy.h"
 #include "Enemies/CPropTetheredEnemy.h"
 #include "GameNode.h"
-#include "GameSectorStandIns.h"
+#include "GameSectorNodes.h"
 #include "Effects/CLightningSkyEffect.h"
 #include "LevelObjects/CPropCannon.h"
 #include "LevelObjects/CPropDestructionObject.h"
@@ -26,7 +23,6 @@
 #include "Props/CPropCharacter.h"
 #include "Props/CPropMotionControlledObject.h"
 #include "Props/CPropObjectMover.h"
-#include "ScriptCallLogStandIns.h"
 #include "frRuntime/CFEntityClass.h"
 #include "frRuntime/CFWorldNodeSimpleKinds.h"
 

@@ -1,5 +1,5 @@
-// STAND-IN of the main character's mesh-loader table (see the header).
-#include "MeshLoaderStandIns.h"
+// The main character's mesh-loader table (see the header).
+#include "MainCharacterMeshLoaders.h"
 
 namespace {
 
