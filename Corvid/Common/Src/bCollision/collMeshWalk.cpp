@@ -696,6 +696,8 @@ struct SegmentJudge {
   /// The segment runs along every axis, and its terms and the rows' are finite and far from overflow:
   /// the rows' path is judged by the affine sums (see Reaches).
   bool affine = false;
+  /// Where `affine`: bit k set where the segment runs down axis k (see Reaches' kDown).
+  int down = 0;
   /// affineWanted: the affine judgement's terms are worked out where it applies.
   SegmentJudge(const _TBSegmentWalk* w, const MeshCache* cache, bool affineWanted) : walk(w) {
     slack = w->slack + w->slack * kRowSlackWidening;
@@ -772,6 +774,7 @@ struct SegmentJudge {
     invAll = _mm_and_ps(inv, xyz);
     // The near side is the lower bounds' where the segment runs up the axis: widened down, the far side up.
     const __m128 down = _mm_cmplt_ps(inv, _mm_setzero_ps());
+    this->down = _mm_movemask_ps(down) & 7;
     const __m128 w = _mm_and_ps(widen, xyz);
     widenLo = _mm_xor_ps(w, _mm_andnot_ps(down, sign));
     widenHi = _mm_xor_ps(w, _mm_and_ps(down, sign));
@@ -1187,7 +1190,6 @@ struct CellSearch {
   bool boundsFirst;              ///< the segment's bounds are narrower than a cell wherever the grid divides
   bool anyStill;                 ///< there is an axis along which the segment does not run
   bool affine;                   ///< the judge's rows' path is judged by its affine sums
-  int down = 0;                  ///< bit k set where the segment runs down axis k (for the affine sums)
   const GridAxes* grid;          ///< what the grid's cells are found by
   const MeshCache* cache;        ///< the mesh's working copy, with its cells' triangle boxes, or NULL
   const SegmentJudge* judge;     ///< what judges them
@@ -1340,7 +1342,7 @@ struct CellSearch {
 
   /// Blocks by the affine sums, for the walk's way along each axis (see SegmentJudge::Reaches).
   void AffineBlocks(const _TBCollisionMeshCell& cell, int id) {
-    switch (down) {
+    switch (judge->down) {
       case 0: Blocks<false, kAffinePath, 0>(cell, id); break;
       case 1: Blocks<false, kAffinePath, 1>(cell, id); break;
       case 2: Blocks<false, kAffinePath, 2>(cell, id); break;
@@ -1712,11 +1714,6 @@ int bCollideCellBasedMeshAlongSegment(const _TBCollisionMesh* mesh, TBCollideFun
   const SegmentJudge judge(walk, cache, !search.boundsFirst);
   search.judge = &judge;
   search.affine = judge.affine;
-#if defined(__SSE2__)
-  search.down = _mm_movemask_ps(_mm_cmplt_ps(_mm_loadu_ps(walk->inv), _mm_setzero_ps())) & 7;
-#else
-  for (int k = 0; k < 3; k++) search.down |= (walk->inv[k] < 0.0f) << k;
-#endif
 #if defined(__SSE2__)
   search.anyStill = (_mm_movemask_ps(_mm_cmpeq_ps(_mm_loadu_ps(walk->inv), _mm_setzero_ps())) & 7) != 0;
 #else
