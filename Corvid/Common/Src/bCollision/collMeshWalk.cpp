@@ -862,7 +862,7 @@ struct SegmentJudge {
   /// than the path would keep, never fewer): for a group row of a segment shorter than a cell, whose
   /// path seldom misses a block its bounds reach, the block's own row then judges the path.
   /// kDown (the walk's, the same for every row), for the affine sums: bit k set where the segment runs
-  /// down axis k, which tells each lane's near and far side apart (see below); -1 leaves them unknown.
+  /// down axis k, which tells each lane's near side from its far side (see below); -1 leaves them unknown.
   template <bool kBoundsFirst, RowPath kPath, bool kBoundsOnly = false, int kDown = -1>
   __attribute__((always_inline)) inline unsigned int Reaches(const CellRow& b, const Base& base, int lanes) const {
     const unsigned int used = (1u << lanes) - 1u;
