@@ -1046,7 +1046,9 @@ TEST_F(SegmentWalks, LongSegmentsGrazingATrianglesBoxKeepItAsTheFloatBoxesDoFarF
   const struct {
     float offset, scale;
   } frames[] = {{0.0f, 1.0f}, {10000.0f, 1.0f}, {-250000.0f, 3.0f}, {0.5f, 0.001f}, {-3000.0f, 400.0f}};
-  // Each way, and the axis it passes beside the box on (its side past the box's upper bound).
+  // Each way, and the axis it passes beside the box on (its side past the box's upper bound). Among
+  // the slanted ones, each of the eight ways of running up or down the three axes, which tell each
+  // box's near side from its far side.
   const struct {
     float dir[3];
     int beside;
@@ -1054,7 +1056,13 @@ TEST_F(SegmentWalks, LongSegmentsGrazingATrianglesBoxKeepItAsTheFloatBoxesDoFarF
               {{-0.7f, 0.5f, -0.9f}, 2},
               {{1.0f, -1e-3f, 1e-4f}, 1},
               {{1e-5f, -1.0f, 2e-5f}, 0},
-              {{-2e-6f, 1e-6f, 1.0f}, 1}};
+              {{-2e-6f, 1e-6f, 1.0f}, 1},
+              {{0.6f, 0.8f, 0.5f}, 2},
+              {{-0.9f, 0.4f, 0.3f}, 1},
+              {{-0.4f, -1.0f, 0.3f}, 0},
+              {{0.9f, 0.2f, -0.6f}, 1},
+              {{0.2f, -0.9f, -0.8f}, 0},
+              {{-0.5f, -0.6f, -1.0f}, 2}};
   Random rnd = {6262u};
   int hits = 0, compared = 0;
   for (const auto& f : frames) {

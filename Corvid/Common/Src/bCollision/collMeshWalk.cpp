@@ -696,6 +696,8 @@ struct SegmentJudge {
   /// The segment runs along every axis, and its terms and the rows' are finite and far from overflow:
   /// the rows' path is judged by the affine sums (see Reaches).
   bool affine = false;
+  /// Where `affine`: bit k set where the segment runs down axis k (see Reaches' kDown).
+  int down = 0;
   /// affineWanted: the affine judgement's terms are worked out where it applies.
   SegmentJudge(const _TBSegmentWalk* w, const MeshCache* cache, bool affineWanted) : walk(w) {
     slack = w->slack + w->slack * kRowSlackWidening;
@@ -772,6 +774,7 @@ struct SegmentJudge {
     invAll = _mm_and_ps(inv, xyz);
     // The near side is the lower bounds' where the segment runs up the axis: widened down, the far side up.
     const __m128 down = _mm_cmplt_ps(inv, _mm_setzero_ps());
+    this->down = _mm_movemask_ps(down) & 7;
     const __m128 w = _mm_and_ps(widen, xyz);
     widenLo = _mm_xor_ps(w, _mm_andnot_ps(down, sign));
     widenHi = _mm_xor_ps(w, _mm_and_ps(down, sign));
@@ -858,7 +861,9 @@ struct SegmentJudge {
   /// kBoundsOnly judges by the segment's bounds alone, keeping every lane they reach (more lanes kept
   /// than the path would keep, never fewer): for a group row of a segment shorter than a cell, whose
   /// path seldom misses a block its bounds reach, the block's own row then judges the path.
-  template <bool kBoundsFirst, RowPath kPath, bool kBoundsOnly = false>
+  /// kDown (the walk's, the same for every row), for the affine sums: bit k set where the segment runs
+  /// down axis k, which tells each lane's near side from its far side (see below); -1 leaves them unknown.
+  template <bool kBoundsFirst, RowPath kPath, bool kBoundsOnly = false, int kDown = -1>
   __attribute__((always_inline)) inline unsigned int Reaches(const CellRow& b, const Base& base, int lanes) const {
     const unsigned int used = (1u << lanes) - 1u;
     const unsigned int closed = ~b.open;
@@ -888,11 +893,21 @@ struct SegmentJudge {
     if (kPath == kAffinePath) {
       // The times of each lane's sides, q x (step x inv) + the cell's time of step 0: the lesser the
       // near side's, as ClipSegment's swap leaves it, the greater the far side's (a row's boxes are not
-      // inverted, and each side's widening keeps that order).
+      // inverted, and each side's widening keeps that order). On a closed lane that order is the
+      // segment's way along the axis: the lower side's time is the lesser where it runs up (finite
+      // sums of ordered terms by a positive reciprocal keep their order) and the greater where it runs
+      // down, so where kDown tells the way, each side is taken as it is (the same value the lesser and
+      // greater would be, but for the sign of a zero, which no comparison below tells).
       __m128 near[3], far[3];
       auto times = [&](int k, __m128i qLo, __m128i qHi) {
         const __m128 a = _mm_add_ps(_mm_mul_ps(_mm_cvtepi32_ps(qLo), stepInvAt[k]), base.tLoAt[k]);
         const __m128 c = _mm_add_ps(_mm_mul_ps(_mm_cvtepi32_ps(qHi), stepInvAt[k]), base.tHiAt[k]);
+        if (kDown >= 0) {
+          const bool down = (kDown >> k) & 1;
+          near[k] = down ? c : a;
+          far[k] = down ? a : c;
+          return;
+        }
         near[k] = _mm_min_ps(c, a);
         far[k] = _mm_max_ps(a, c);
       };
@@ -1320,15 +1335,29 @@ struct CellSearch {
     if (boundsFirst)
       anyStill ? Blocks<true, kStillPath>(cell, id) : Blocks<true, kRunningPath>(cell, id);
     else if (affine)
-      Blocks<false, kAffinePath>(cell, id);
+      AffineBlocks(cell, id);
     else
       anyStill ? Blocks<false, kStillPath>(cell, id) : Blocks<false, kRunningPath>(cell, id);
+  }
+
+  /// Blocks by the affine sums, for the walk's way along each axis (see SegmentJudge::Reaches).
+  void AffineBlocks(const _TBCollisionMeshCell& cell, int id) {
+    switch (judge->down) {
+      case 0: Blocks<false, kAffinePath, 0>(cell, id); break;
+      case 1: Blocks<false, kAffinePath, 1>(cell, id); break;
+      case 2: Blocks<false, kAffinePath, 2>(cell, id); break;
+      case 3: Blocks<false, kAffinePath, 3>(cell, id); break;
+      case 4: Blocks<false, kAffinePath, 4>(cell, id); break;
+      case 5: Blocks<false, kAffinePath, 5>(cell, id); break;
+      case 6: Blocks<false, kAffinePath, 6>(cell, id); break;
+      default: Blocks<false, kAffinePath, 7>(cell, id); break;
+    }
   }
 
   /// Four triangles' boxes at a time from the working copy, the blocks of a cell that has group rows
   /// only where the segment reaches their group row's lane (by its bounds alone, for a segment shorter
   /// than a cell); the triangles it reaches in turn.
-  template <bool kBoundsFirst, RowPath kPath>
+  template <bool kBoundsFirst, RowPath kPath, int kDown = -1>
   __attribute__((always_inline)) void Blocks(const _TBCollisionMeshCell& cell, int id) {
     const CellRow* row = cache->blocks + cache->cellBlocks[id];
     const int noofBlocks = (cell.noofReferences + 3) / 4;
@@ -1336,31 +1365,31 @@ struct CellSearch {
     SegmentJudge::Base base;
     judge->CellBase<kBoundsFirst, kPath == kAffinePath>(row[0], &base);
     if (noofBlocks < kGroupedBlocks) {
-      for (int n = 0; n < noofBlocks && !Full(); n++) Block<kBoundsFirst, kPath>(cell, row[n], base, n);
+      for (int n = 0; n < noofBlocks && !Full(); n++) Block<kBoundsFirst, kPath, kDown>(cell, row[n], base, n);
       return;
     }
     for (int n = 0; n < noofBlocks && !Full(); n += 4) {
       const int inGroup = noofBlocks - n < 4 ? noofBlocks - n : 4;
-      const unsigned int kept = judge->Reaches<kBoundsFirst, kPath, kBoundsFirst>(row[0], base, inGroup);
+      const unsigned int kept = judge->Reaches<kBoundsFirst, kPath, kBoundsFirst, kDown>(row[0], base, inGroup);
       // Lane by lane, by a branch each (see Block; kept holds no lane past the group's); most groups
       // keep none.
       if (kept != 0) {
-        if ((kept & 1u) && !Full()) Block<kBoundsFirst, kPath>(cell, row[1], base, n);
-        if ((kept & 2u) && !Full()) Block<kBoundsFirst, kPath>(cell, row[2], base, n + 1);
-        if ((kept & 4u) && !Full()) Block<kBoundsFirst, kPath>(cell, row[3], base, n + 2);
-        if ((kept & 8u) && !Full()) Block<kBoundsFirst, kPath>(cell, row[4], base, n + 3);
+        if ((kept & 1u) && !Full()) Block<kBoundsFirst, kPath, kDown>(cell, row[1], base, n);
+        if ((kept & 2u) && !Full()) Block<kBoundsFirst, kPath, kDown>(cell, row[2], base, n + 1);
+        if ((kept & 4u) && !Full()) Block<kBoundsFirst, kPath, kDown>(cell, row[3], base, n + 2);
+        if ((kept & 8u) && !Full()) Block<kBoundsFirst, kPath, kDown>(cell, row[4], base, n + 3);
       }
       row += 1 + inGroup;
     }
   }
 
   /// Block n of a cell's references: the triangles the segment reaches, tested unless tested lately.
-  template <bool kBoundsFirst, RowPath kPath>
+  template <bool kBoundsFirst, RowPath kPath, int kDown = -1>
   void Block(const _TBCollisionMeshCell& cell, const CellRow& block, const SegmentJudge::Base& base, int n) {
     const unsigned short* refs = cell.references;
     const int i = 4 * n;
     const int lanes = cell.noofReferences - i < 4 ? cell.noofReferences - i : 4;
-    const unsigned int kept = judge->Reaches<kBoundsFirst, kPath>(block, base, lanes);
+    const unsigned int kept = judge->Reaches<kBoundsFirst, kPath, false, kDown>(block, base, lanes);
     // Lane by lane, by a branch each rather than by the number of the next lane kept (kept holds no
     // lane past the block's): the triangles the search goes on to are then foretold, and fetched while
     // the judgement that keeps them is made.
