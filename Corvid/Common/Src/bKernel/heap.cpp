@@ -661,10 +661,10 @@ BHEAP_HOT _TBHeapBlock* SplitHeadersFromBottom(_TBHeapBlock* b, u32 offset, u32 
 // The split with the index's side of the rest's move: within b's chunk the block only shrinks, which
 // leaves the chunk's key as it is; into a later chunk it moves up (IndexFreeMovedUp).
 BHEAP_HOT void SplitFromBottom(_TBHeapBlock* b, u32 need) {
-  const u32 offset = b->offset, restOffset = offset + need;
-  _TBHeapBlock* const rest = SplitHeadersFromBottom(b, offset, need, b->size - need);
+  const u32 offset = b->offset, restOffset = offset + need, restSize = b->size - need;
+  _TBHeapBlock* const rest = SplitHeadersFromBottom(b, offset, need, restSize);
   const u32 c = restOffset >> bHeapFreeIndex.chunkShift;
-  if ((offset ^ restOffset) >= gChunkBytes) return IndexFreeMovedUp(b, rest, c, rest->size);
+  if ((offset ^ restOffset) >= gChunkBytes) return IndexFreeMovedUp(b, rest, c, restSize);
   KeepChunksLowest(c, b, rest);
 }
 
