@@ -638,23 +638,34 @@ BHEAP_HOT void IndexFreeMovedUp(const _TBHeapBlock* from, _TBHeapBlock* to, u32 
   IndexRaise(c, size);
 }
 
-// Moves the free block from up to the header to (which does not overlap it), with a new size no larger
-// than its old; prev is to's address predecessor. No other free block lies between the two places, so
-// to keeps from's place in the free list. The new header is written whole, as a free block's.
-BHEAP_HOT void MoveFree(_TBHeapBlock* from, _TBHeapBlock* to, u32 size, _TBHeapBlock* prev) {
-  _TBHeapBlock* const typeNext = Get(from->typeNext);
-  _TBHeapBlock* const typePrev = Get(from->typePrev);
-  _TBHeapBlock* const next = Get(from->next);
-  const u32 fromOffset = from->offset, toOffset = (u32)((u8*)to - bHeap.heapBase);
-  WriteFreeHeader(to, toOffset, size, typeNext, typePrev, next, prev);
-  Set(typeNext->typePrev, to);
-  Set(typePrev->typeNext, to);
-  Set(next->prev, to);
-  Set(prev->next, to);
-  const u32 c = toOffset >> bHeapFreeIndex.chunkShift;
-  if ((fromOffset ^ toOffset) >= gChunkBytes) return IndexFreeMovedUp(from, to, c, size);
-  // Within its chunk the block only shrinks, which leaves the chunk's key as it is.
-  KeepChunksLowest(c, from, to);
+// Splits the free block b, at offset from the heap's base, at need bytes from its bottom, the
+// headers only: b leaves the free list with its list links 0 and the rest above, written whole as a
+// free block's header of restSize bytes, takes b's place there (no other free block lies between the
+// two). Returns the rest.
+BHEAP_HOT _TBHeapBlock* SplitHeadersFromBottom(_TBHeapBlock* b, u32 offset, u32 need, u32 restSize) {
+  _TBHeapBlock* const rest = (_TBHeapBlock*)((u8*)b + need);
+  _TBHeapBlock* const typeNext = Get(b->typeNext);
+  _TBHeapBlock* const typePrev = Get(b->typePrev);
+  _TBHeapBlock* const next = Get(b->next);
+  WriteFreeHeader(rest, offset + need, restSize, typeNext, typePrev, next, b);
+  Set(typeNext->typePrev, rest);
+  Set(typePrev->typeNext, rest);
+  Set(next->prev, rest);
+  Set(b->next, rest);
+  b->size = need;
+  Set(b->typeNext, nullptr);
+  Set(b->typePrev, nullptr);
+  return rest;
+}
+
+// The split with the index's side of the rest's move: within b's chunk the block only shrinks, which
+// leaves the chunk's key as it is; into a later chunk it moves up (IndexFreeMovedUp).
+BHEAP_HOT void SplitFromBottom(_TBHeapBlock* b, u32 need) {
+  const u32 offset = b->offset, restOffset = offset + need, restSize = b->size - need;
+  _TBHeapBlock* const rest = SplitHeadersFromBottom(b, offset, need, restSize);
+  const u32 c = restOffset >> bHeapFreeIndex.chunkShift;
+  if ((offset ^ restOffset) >= gChunkBytes) return IndexFreeMovedUp(b, rest, c, restSize);
+  KeepChunksLowest(c, b, rest);
 }
 
 // The block b, just freed, absorbs its free successor s and takes s's place in the free list and the
@@ -899,11 +910,7 @@ BHEAP_HOT _TBHeapBlock* TakeFoundBlock(_TBHeapBlock* b, u32 need) {
     return top;
   }
   // The rest above the block takes the block's place among the free ones.
-  _TBHeapBlock* rest = (_TBHeapBlock*)((u8*)b + need);
-  MoveFree(b, rest, b->size - need, b);
-  b->size = need;
-  Set(b->typeNext, nullptr);
-  Set(b->typePrev, nullptr);
+  SplitFromBottom(b, need);
   return b;
 }
 
@@ -929,6 +936,42 @@ BHEAP_HOT _TBHeapBlock* TakeFreeBlock(u32 need) {
   return TakeIndexedBlock<fromTop>(need);
 }
 
+// TakeIndexedBlock's take from the bottom of b, the block the tree found, with others the largest
+// of its chunk's other free blocks: the split's move of the free block and the chunk's key put right
+// in one place, each chunk worked out once. A rest that stays in b's chunk keeps b's place as the
+// chunk's lowest; one in a later chunk is that chunk's lowest, and b's chunk, which b reached past
+// the end of, loses b (and empties when b was its lowest). The index ends as TakeFoundBlock's move
+// and IndexSettle, in that order, leave it.
+BHEAP_HOT _TBHeapBlock* TakeIndexedFromBottom(_TBHeapBlock* b, u32 need, u32 others) {
+  _TBHeapFreeIndex& ix = bHeapFreeIndex;
+  const u32 shift = ix.chunkShift;
+  const u32 offset = b->offset, size = b->size;
+  const u32 c = offset >> shift;
+  if (size <= need + kHeaderSize) {
+    FreeListUnlink(b);
+    IndexSettle(c, others);
+    return b;
+  }
+  const u32 restSize = size - need, restChunk = (offset + need) >> shift;
+  _TBHeapBlock* const rest = SplitHeadersFromBottom(b, offset, need, restSize);
+  u32& first = ix.first[c];
+  if (restChunk == c) {
+    if (first == Addr(b)) first = Addr(rest);
+    IndexSettle(c, Max(others, restSize));
+    return b;
+  }
+  if (first == Addr(b)) {
+    first = 0;
+    UnmarkChunk(c);
+  }
+  u32& restFirst = ix.first[restChunk];
+  if (!restFirst) MarkChunk(restChunk);
+  restFirst = Addr(rest);
+  IndexRaise(restChunk, restSize);
+  IndexSettle(c, others);
+  return b;
+}
+
 // Takes a block of need bytes that the tree finds out of the free list; NULL when none is large
 // enough.
 template <bool fromTop>
@@ -936,6 +979,7 @@ BHEAP_HOT _TBHeapBlock* TakeIndexedBlock(u32 need) {
   u32 others;
   _TBHeapBlock* b = IndexFit<fromTop>(need, others);
   if (!b) return nullptr;
+  if (!fromTop) return TakeIndexedFromBottom(b, need, others);
   // A block the tree found: its chunk's key, which the block gave, is put right at once from the
   // chunk's other blocks and what stays of this one there, so the next search of a size that no
   // longer fits there does not go down to the chunk again.
