@@ -598,6 +598,7 @@ struct RowWalk {
   long long row[3], cross[3], rest[3];  // at row cy0 (see RasterTile)
   int left[3], right[3], numLeft, numRight;
   bool rowSkip, z16;  // rows may be passed over whole (see RowHidden); 16-bit depth
+  int* hidden;        // where the walk writes how many it passed over
   const float* vert[3];
   const float* dvdx;
   const u32* depthBuf;
@@ -621,6 +622,36 @@ namespace rowsavx512 {
 }  // namespace rowsavx512
 QF_WIDE512_END
 #endif
+
+// Whether the walks look for hidden rows (RowHidden): the look costs each row a read of the depth
+// where it starts, and where rows are seldom hidden (surfaces drawn back to front) that is all it
+// does. Each thread keeps count: once kRowSample rows were looked at and fewer than one in kRowRare
+// was hidden, its next kRowRest triangles are walked without the look, then it counts anew. What is
+// drawn is the same either way: a hidden row's pixels all fail the depth test.
+struct RowLooks {
+  u32 rows = 0, hidden = 0;
+  int rest = 0;
+};
+thread_local RowLooks tRowLooks;
+constexpr u32 kRowSample = 1024, kRowRare = 64;
+constexpr int kRowRest = 512;
+
+// Whether the next triangle's walk looks for hidden rows, where it may (see RowLooks).
+GX_INLINE bool LookForHiddenRows() {
+  if (tRowLooks.rest == 0) return true;
+  --tRowLooks.rest;
+  return false;
+}
+
+// Counts a walk that looked: its rows drawn and passed over.
+GX_INLINE void NoteRowLooks(int made, int hidden) {
+  RowLooks& l = tRowLooks;
+  l.rows += (u32)(made + hidden);
+  l.hidden += (u32)hidden;
+  if (l.rows < kRowSample) return;
+  if (l.hidden * kRowRare < l.rows) l.rest = kRowRest;
+  l.rows = l.hidden = 0;
+}
 
 // The rows of w, by the widest walk the processor has (the pixel path's choice): how many.
 int WalkRows(const RowWalk& w) {
@@ -824,13 +855,16 @@ u64 RasterTile(const DrawSetup& s, const TriSetup& tri, const float* interp, con
     }
     w.numLeft = numLeft;
     w.numRight = numRight;
-    w.rowSkip = rowSkip;
+    w.rowSkip = rowSkip && LookForHiddenRows();
     w.z16 = p.pixelFmt == GX_PF_RGB565_Z16;
+    int hidden = 0;
+    w.hidden = &hidden;
     w.dvdx = dvdx;
     w.depthBuf = depthBuf;
     w.colorBuf = colorBuf;
     w.out = rows.row;
     const int made = WalkRows(w);
+    if (w.rowSkip) NoteRowLooks(made, hidden);
     rows.count = made;
     if (keep) return 0;
     return made > 0 ? ShadeRowsFast(p, rows) : 0;
