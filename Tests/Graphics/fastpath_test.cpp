@@ -628,18 +628,18 @@ TEST_F(FastPaths, GroupsDrawnAmongHiddenOnesDrawAsTheGeneralPathDoes) {
 // the halves of a quad drawn together must draw what they draw one after the other, and where they
 // overlap, the second over the first.
 TEST_F(FastPaths, QuadsOfTwoHalvesDrawAsTheGeneralPathDoes) {
-  enum Kind { kFlat, kTilted, kPerspective };
+  enum Kind { kFlat, kTilted, kProjected };
   const struct {
     const char* name;
     Kind kind;
-  } kinds[] = {{"facing the screen", kFlat}, {"tilted", kTilted}, {"in perspective", kPerspective}};
+  } kinds[] = {{"facing the screen", kFlat}, {"tilted", kTilted}, {"projected from a point", kProjected}};
   for (const auto& kind : kinds)
     for (const bool blend : {false, true}) {
       SCOPED_TRACE(std::string(kind.name) + (blend ? ", blended" : ", opaque"));
       auto scene = [&kind] {
         GXSetZCompLoc(GX_TRUE);
         GXSetCullMode(GX_CULL_NONE);
-        if (kind.kind == kPerspective) {
+        if (kind.kind == kProjected) {
           const f32 p[4][4] = {{1.2f, 0, 0.6f, 0}, {0, 1.5f, 0.5f, 0}, {0, 0, -0.01f, -1.01f}, {0, 0, -1, 0}};
           GXSetProjection(p, GX_PERSPECTIVE);
         } else {
@@ -659,7 +659,7 @@ TEST_F(FastPaths, QuadsOfTwoHalvesDrawAsTheGeneralPathDoes) {
               const int gi = i + c[0], gj = j + c[1];
               const f32 u = ((f32)gi + 0.45f * jx[gj][gi]) / kCols, v = ((f32)gj + 0.45f * jy[gj][gi]) / kRows;
               const f32 depth = kind.kind == kFlat ? 0.3f : 0.2f + 0.3f * u + 0.2f * v;
-              if (kind.kind == kPerspective) {
+              if (kind.kind == kProjected) {
                 const f32 z = -1.5f - 3.0f * depth;
                 GXPosition3f32((u * 0.6f - 0.8f) * -z, (v * 0.6f + 0.1f) * -z, z);
               } else {

@@ -1042,7 +1042,7 @@ u64 RasterPair(const DrawSetup& s, const TriSetup& a, const float* interpA, cons
 
 // Whether the triangles a, b, c and a, c, d lie on either side of their edge a-c, in the fixed point
 // of their set-up: then no pixel is in both (the top-left rule gives a pixel on the edge to one).
-bool Apart(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c, const ScreenVertex& d) {
+bool OnEitherSide(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c, const ScreenVertex& d) {
   const long long ax = Fix(a.x), ay = Fix(a.y), ex = Fix(c.x) - ax, ey = Fix(c.y) - ay;
   const long long sb = ex * (Fix(b.y) - ay) - ey * (Fix(b.x) - ax);
   const long long sd = ex * (Fix(d.y) - ay) - ey * (Fix(d.x) - ax);
@@ -1377,14 +1377,14 @@ void Emit(const DrawSetup& s, const ScreenVertex* a, const ScreenVertex* b, cons
   }
 }
 
-// Emit of a, b, c and then of a, c, d, the two triangles of a quad. Where they lie apart (Apart)
-// under a set-up whose rows the pixel path takes whole (RowsFast), both are set up before either
-// is drawn, and drawn together (RasterPair): on one thread at once, else by the tiles, which are
-// told so. Whether the second is hidden is then told before the first is drawn; as none of its
-// pixels is the first's, what it draws is the same.
+// Emit of a, b, c and then of a, c, d, the two triangles of a quad. Where they lie on either side
+// of their edge a-c (OnEitherSide) under a set-up whose rows the pixel path takes whole (RowsFast),
+// both are set up before either is drawn, and drawn together (RasterPair): on one thread at once,
+// else by the tiles, which are told so. Whether the second is hidden is then told before the
+// first is drawn; as none of its pixels is the first's, what it draws is the same.
 void EmitPair(const DrawSetup& s, const ScreenVertex* a, const ScreenVertex* b, const ScreenVertex* c,
               const ScreenVertex* d) {
-  if (!RowsFast(s) || !Apart(*a, *b, *c, *d)) {
+  if (!RowsFast(s) || !OnEitherSide(*a, *b, *c, *d)) {
     Emit(s, a, b, c);
     Emit(s, a, c, d);
     return;
