@@ -621,3 +621,70 @@ TEST_F(FastPaths, GroupsDrawnAmongHiddenOnesDrawAsTheGeneralPathDoes) {
         ExpectAsGeneral(state, Draw(state, true, 1, scene), scene);
       }
 }
+
+// A grid of quads meeting each other, their corners moved about (so the edge between a quad's
+// halves slants either way), every fifth one crossed over itself (its halves then overlap, wound
+// opposite ways), under each kind of projection and depth, opaque with depth written and blended:
+// the halves of a quad drawn together must draw what they draw one after the other, and where they
+// overlap, the second over the first.
+TEST_F(FastPaths, QuadsOfTwoHalvesDrawAsTheGeneralPathDoes) {
+  enum Kind { kFlat, kTilted, kProjected };
+  const struct {
+    const char* name;
+    Kind kind;
+  } kinds[] = {{"facing the screen", kFlat}, {"tilted", kTilted}, {"projected from a point", kProjected}};
+  for (const auto& kind : kinds)
+    for (const bool blend : {false, true}) {
+      SCOPED_TRACE(std::string(kind.name) + (blend ? ", blended" : ", opaque"));
+      auto scene = [&kind] {
+        GXSetZCompLoc(GX_TRUE);
+        GXSetCullMode(GX_CULL_NONE);
+        if (kind.kind == kProjected) {
+          const f32 p[4][4] = {{1.2f, 0, 0.6f, 0}, {0, 1.5f, 0.5f, 0}, {0, 0, -0.01f, -1.01f}, {0, 0, -1, 0}};
+          GXSetProjection(p, GX_PERSPECTIVE);
+        } else {
+          ScreenProjection();
+        }
+        constexpr int kCols = 7, kRows = 5;
+        Lcg r{57};
+        f32 jx[kRows + 1][kCols + 1], jy[kRows + 1][kCols + 1];
+        for (int j = 0; j <= kRows; ++j)
+          for (int i = 0; i <= kCols; ++i) jx[j][i] = r.Unit() - 0.5f, jy[j][i] = r.Unit() - 0.5f;
+        GXBegin(GX_QUADS, GX_VTXFMT0, 4 * kCols * kRows);
+        for (int j = 0; j < kRows; ++j)
+          for (int i = 0; i < kCols; ++i) {
+            int corner[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+            if ((j * kCols + i) % 5 == 2) std::swap(corner[2], corner[3]);  // crossed over itself
+            for (const auto& c : corner) {
+              const int gi = i + c[0], gj = j + c[1];
+              const f32 u = ((f32)gi + 0.45f * jx[gj][gi]) / kCols, v = ((f32)gj + 0.45f * jy[gj][gi]) / kRows;
+              const f32 depth = kind.kind == kFlat ? 0.3f : 0.2f + 0.3f * u + 0.2f * v;
+              if (kind.kind == kProjected) {
+                const f32 z = -1.5f - 3.0f * depth;
+                GXPosition3f32((u * 0.6f - 0.8f) * -z, (v * 0.6f + 0.1f) * -z, z);
+              } else {
+                GXPosition3f32(kX0 - 10 + u * (kX1 - kX0 + 20), kY0 - 10 + v * (kY1 - kY0 + 20), depth);
+              }
+              GXColor4u8((u8)r.Next(), (u8)r.Next(), (u8)r.Next(), (u8)(128 + (r.Next() >> 25)));
+              GXTexCoord2f32(u * 3, v * 3);
+            }
+          }
+        GXEnd();
+        GXDrawDone();
+      };
+      auto state = [blend] {
+        GXSetZMode(GX_TRUE, GX_LEQUAL, blend ? GX_FALSE : GX_TRUE);
+        if (blend) GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_NOOP);
+      };
+      const std::vector<u32> general = Draw(state, true, 1, scene);
+      PLGXStats generalStats, fastStats;
+      PLGXGetStats(&generalStats);
+      const std::vector<u32> fast = Draw(state, false, 1, scene);
+      PLGXGetStats(&fastStats);
+      size_t differ = 0;
+      for (size_t j = 0; j < fast.size(); ++j) differ += fast[j] != general[j];
+      EXPECT_EQ(differ, 0u);
+      EXPECT_EQ(fastStats.pixels, generalStats.pixels);
+      ExpectAsGeneral(state, general, scene);
+    }
+}

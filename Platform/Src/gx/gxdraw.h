@@ -310,8 +310,10 @@ struct FastRows {
 /// the triangle has none).
 bool ShadesRowsFast(const PixelSetup& p, int texCoord);
 /// Returns the pixels written: the depth test (when made before the pixels are shaded), the
-/// pixels and their writes, as ShadeSpan makes them for the same pixels.
-u64 ShadeRowsFast(const PixelSetup& p, const FastRows& rows);
+/// pixels and their writes, as ShadeSpan makes them for the same pixels. With other, the rows of a
+/// second triangle too, as if drawn after the first: none of its pixels is one of the first's, and
+/// its rows agree with the first's in affine, wAffine, qIsW and rowEnd.
+u64 ShadeRowsFast(const PixelSetup& p, const FastRows& rows, const FastRows* other = nullptr);
 // The pixel path and the row walk are each compiled three times: for the baseline; between
 // QF_WIDE_BEGIN and QF_WIDE_END, for processors with 256-bit integer vectors and population counts;
 // and between QF_WIDE512_BEGIN and QF_WIDE512_END, for those that also have the 512-bit

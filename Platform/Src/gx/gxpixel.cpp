@@ -712,15 +712,15 @@ extern "C" void PLGXSetRasterBaseVectors(int base) {
   gVectorLimit = base == 0 ? 0 : base == 2 ? 2 : 1;
 }
 
-u64 ShadeRowsFast(const PixelSetup& p, const FastRows& rows) {
+u64 ShadeRowsFast(const PixelSetup& p, const FastRows& rows, const FastRows* other) {
 #if QF_GX_X86
   switch (PixelVectors()) {
-    case kVectorsAvx512: return fastavx512::ShadeRowsFastEntry(p, rows);
-    case kVectorsAvx2: return fastavx2::ShadeRowsFastEntry(p, rows);
+    case kVectorsAvx512: return fastavx512::ShadeRowsFastEntry(p, rows, other);
+    case kVectorsAvx2: return fastavx2::ShadeRowsFastEntry(p, rows, other);
     default: break;
   }
 #endif
-  return fastbase::ShadeRowsFastEntry(p, rows);
+  return fastbase::ShadeRowsFastEntry(p, rows, other);
 }
 
 // The general path compiled twice, for processors with 256-bit integer vectors and for the rest,

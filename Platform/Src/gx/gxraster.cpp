@@ -598,6 +598,7 @@ struct RowWalk {
   long long row[3], cross[3], rest[3];  // at row cy0 (see RasterTile)
   int left[3], right[3], numLeft, numRight;
   bool rowSkip, z16;  // rows may be passed over whole (see RowHidden); 16-bit depth
+  int* hidden;        // where the walk writes how many it passed over
   const float* vert[3];
   const float* dvdx;
   const u32* depthBuf;
@@ -622,6 +623,36 @@ namespace rowsavx512 {
 QF_WIDE512_END
 #endif
 
+// Whether the walks look for hidden rows (RowHidden): the look costs each row a read of the depth
+// where it starts, and where rows are seldom hidden (surfaces drawn back to front) that is all it
+// does. Each thread keeps count: once kRowSample rows were looked at and fewer than one in kRowRare
+// was hidden, its next kRowRest triangles are walked without the look, then it counts anew. What is
+// drawn is the same either way: a hidden row's pixels all fail the depth test.
+struct RowLooks {
+  u32 rows = 0, hidden = 0;
+  int rest = 0;
+};
+thread_local RowLooks tRowLooks;
+constexpr u32 kRowSample = 1024, kRowRare = 64;
+constexpr int kRowRest = 512;
+
+// Whether the next triangle's walk looks for hidden rows, where it may (see RowLooks).
+GX_INLINE bool LookForHiddenRows() {
+  if (tRowLooks.rest == 0) return true;
+  --tRowLooks.rest;
+  return false;
+}
+
+// Counts a walk that looked: its rows drawn and passed over.
+GX_INLINE void NoteRowLooks(int made, int hidden) {
+  RowLooks& l = tRowLooks;
+  l.rows += (u32)(made + hidden);
+  l.hidden += (u32)hidden;
+  if (l.rows < kRowSample) return;
+  if (l.hidden * kRowRare < l.rows) l.rest = kRowRest;
+  l.rows = l.hidden = 0;
+}
+
 // The rows of w, by the widest walk the processor has (the pixel path's choice): how many.
 int WalkRows(const RowWalk& w) {
 #if QF_GX_X86
@@ -634,11 +665,25 @@ int WalkRows(const RowWalk& w) {
   return rowsbase::WalkRowsEntry(w);
 }
 
+// Whether the pixel path of the common states takes the triangles drawn under s row by row
+// (ShadeRowsFast): with one colour and one texture coordinate without derivatives, or one colour
+// alone (its coordinate's interpolants are then zeros).
+bool RowsFast(const DrawSetup& s) {
+  const RasterSetup& r = s.raster;
+  if (gGeneralOnly || r.numColors != 1) return false;
+  if (r.numTexUsed == 1) return !r.texDeriv[r.texList[0]] && ShadesRowsFast(s.pixel, r.texList[0]);
+  return r.numTexUsed == 0 && ShadesRowsFast(s.pixel, -1);
+}
+
 // Rasterises a set-up triangle within clip; cull is applied by the caller. Every value a pixel
 // gets is computed from the triangle alone (the rows, and each row from its span's first pixel),
 // never from where the clip starts, so a triangle drawn tile by tile writes what it writes whole.
-// The caller has passed over the triangle if HiddenIn the clip. Returns the pixels written.
-u64 RasterTile(const DrawSetup& s, const TriSetup& tri, const float* interp, const Clip& clip) {
+// The caller has passed over the triangle if HiddenIn the clip. Returns the pixels written. With
+// keep, for a set-up RowsFast accepts: the rows are only walked, into keep (its row set by the
+// caller, room for kEfbH), and none is drawn.
+u64 RasterTile(const DrawSetup& s, const TriSetup& tri, const float* interp, const Clip& clip,
+               FastRows* keep = nullptr) {
+  if (keep) keep->count = 0;
   const RasterSetup& r = s.raster;
   const int px0 = tri.px0, px1 = tri.px1, py0 = tri.py0, py1 = tri.py1;
   const int cx0 = std::max(px0, clip.x0), cx1 = std::min(px1, clip.x1);
@@ -704,10 +749,13 @@ u64 RasterTile(const DrawSetup& s, const TriSetup& tri, const float* interp, con
   const bool rowsFast = !gGeneralOnly && ((batched && ShadesRowsFast(p, tex0)) || (oneColorNoTex && ShadesRowsFast(p, -1)));
   // The rows on the heap: a thread's own storage may live on a small stack.
   static thread_local std::vector<FastRow> rowStore;
-  FastRows rows;
+  FastRows own;
+  FastRows& rows = keep ? *keep : own;
   if (rowsFast) {
-    if (rowStore.empty()) rowStore.resize(kEfbH);
-    rows.row = rowStore.data();
+    if (!keep) {
+      if (rowStore.empty()) rowStore.resize(kEfbH);
+      rows.row = rowStore.data();
+    }
     rows.dz = dzdx;
     memcpy(rows.dv, dvdx, sizeof rows.dv);
     rows.affine = affine;
@@ -807,14 +855,18 @@ u64 RasterTile(const DrawSetup& s, const TriSetup& tri, const float* interp, con
     }
     w.numLeft = numLeft;
     w.numRight = numRight;
-    w.rowSkip = rowSkip;
+    w.rowSkip = rowSkip && LookForHiddenRows();
     w.z16 = p.pixelFmt == GX_PF_RGB565_Z16;
+    int hidden = 0;
+    w.hidden = &hidden;
     w.dvdx = dvdx;
     w.depthBuf = depthBuf;
     w.colorBuf = colorBuf;
     w.out = rows.row;
     const int made = WalkRows(w);
+    if (w.rowSkip) NoteRowLooks(made, hidden);
     rows.count = made;
+    if (keep) return 0;
     return made > 0 ? ShadeRowsFast(p, rows) : 0;
   }
   u64 written = 0;
@@ -963,6 +1015,40 @@ u64 RasterTile(const DrawSetup& s, const TriSetup& tri, const float* interp, con
   return written;
 }
 
+// RasterTile of a and then of b, two triangles set up under s (which RowsFast accepts) none of
+// whose pixels is the other's: their rows are walked first, then drawn together, where they agree
+// (see ShadeRowsFast), a row of one and the other's that it meets as one run.
+u64 RasterPair(const DrawSetup& s, const TriSetup& a, const float* interpA, const TriSetup& b, const float* interpB,
+               const Clip& clip) {
+  static thread_local std::vector<FastRow> storeA, storeB;
+  if (storeA.empty()) {
+    storeA.resize(kEfbH);
+    storeB.resize(kEfbH);
+  }
+  FastRows ra, rb;
+  ra.row = storeA.data();
+  rb.row = storeB.data();
+  RasterTile(s, a, interpA, clip, &ra);
+  RasterTile(s, b, interpB, clip, &rb);
+  const PixelSetup& p = s.pixel;
+  if (ra.count == 0) return rb.count > 0 ? ShadeRowsFast(p, rb) : 0;
+  if (rb.count == 0) return ShadeRowsFast(p, ra);
+  const bool agree = ra.affine == rb.affine && ra.qIsW == rb.qIsW && ra.rowEnd == rb.rowEnd &&
+                     (!ra.affine || memcmp(&ra.wAffine, &rb.wAffine, sizeof ra.wAffine) == 0);
+  if (agree) return ShadeRowsFast(p, ra, &rb);
+  const u64 written = ShadeRowsFast(p, ra);
+  return written + ShadeRowsFast(p, rb);
+}
+
+// Whether the triangles a, b, c and a, c, d lie on either side of their edge a-c, in the fixed point
+// of their set-up: then no pixel is in both (the top-left rule gives a pixel on the edge to one).
+bool OnEitherSide(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c, const ScreenVertex& d) {
+  const long long ax = Fix(a.x), ay = Fix(a.y), ex = Fix(c.x) - ax, ey = Fix(c.y) - ay;
+  const long long sb = ex * (Fix(b.y) - ay) - ey * (Fix(b.x) - ax);
+  const long long sd = ex * (Fix(d.y) - ay) - ey * (Fix(d.x) - ax);
+  return (sb > 0 && sd < 0) || (sb < 0 && sd > 0);
+}
+
 // --- Tiles on threads ---------------------------------------------------------------------------------
 // With more than one thread, the triangles of a draw are gathered, sorted into tiles of the frame
 // in the order they came, and the tiles drawn on a small pool: each tile by one thread, its
@@ -988,6 +1074,9 @@ int DefaultThreads() {
 struct Tri {
   TriSetup setup;
   size_t interp;  // where they start
+  // The next triangle of the block is the other half of a quad with this one (see EmitPair): the
+  // tiles draw the two together where both are drawn.
+  bool pairNext = false;
 };
 
 // A triangle in a tile's list: its place in its block, and its TriangleBound, so that a triangle
@@ -1288,6 +1377,53 @@ void Emit(const DrawSetup& s, const ScreenVertex* a, const ScreenVertex* b, cons
   }
 }
 
+// Emit of a, b, c and then of a, c, d, the two triangles of a quad. Where they lie on either side
+// of their edge a-c (OnEitherSide) under a set-up whose rows the pixel path takes whole (RowsFast),
+// both are set up before either is drawn, and drawn together (RasterPair): on one thread at once,
+// else by the tiles, which are told so. Whether the second is hidden is then told before the
+// first is drawn; as none of its pixels is the first's, what it draws is the same.
+void EmitPair(const DrawSetup& s, const ScreenVertex* a, const ScreenVertex* b, const ScreenVertex* c,
+              const ScreenVertex* d) {
+  if (!RowsFast(s) || !OnEitherSide(*a, *b, *c, *d)) {
+    Emit(s, a, b, c);
+    Emit(s, a, c, d);
+    return;
+  }
+  if (Threads() > 1 && !gGeneralOnly) {
+    Bins* const sink = tSink;
+    const size_t before = sink ? sink->tris.size() : 0;
+    Emit(s, a, b, c);
+    Emit(s, a, c, d);
+    // Both in the block the set-up of a draw fills (else drawn apart).
+    if (sink && sink->tris.size() == before + 2) sink->tris[before].pairNext = true;
+    return;
+  }
+  TriSetup t[2];
+  TriCorners k[2];
+  bool draw[2];
+  const ScreenVertex* const corner[2][3] = {{a, b, c}, {a, c, d}};
+  for (int i = 0; i < 2; ++i) {
+    draw[i] = SetUpBox(s.raster, corner[i][0], corner[i][1], corner[i][2], &t[i], &k[i]);
+    if (!draw[i]) continue;
+    GP().stats.triangles++;
+    draw[i] = !HiddenIn(s, t[i], kWhole);
+  }
+  float interp[2][kMaxInterpFloats];
+  for (int i = 0; i < 2; ++i) {
+    if (!draw[i]) continue;
+    const ScreenVertex* ordered[3];
+    SetUpEdges(k[i], &t[i], ordered);
+    SetUpCrossings(&t[i]);
+    SetUpInterpolants(s.raster, ordered, &t[i], interp[i]);
+  }
+  if (draw[0] && draw[1]) {
+    GP().stats.pixels += RasterPair(s, t[0], interp[0], t[1], interp[1], kWhole);
+    return;
+  }
+  for (int i = 0; i < 2; ++i)
+    if (draw[i]) GP().stats.pixels += RasterTile(s, t[i], interp[i], kWhole);
+}
+
 // Signed area in screen space: positive when the vertices run clockwise as seen on the screen.
 float ScreenArea(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c) {
   return (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y);
@@ -1347,6 +1483,10 @@ void DrawQuad(const DrawSetup& s, const Vertex& a, const Vertex& b, const Vertex
   if (r.cull == GX_CULL_ALL) return;
   // Each corner to the screen once for both triangles.
   const ScreenVertex sv[4] = {ToScreen(r, a), ToScreen(r, b), ToScreen(r, c), ToScreen(r, d)};
+  if (!CulledArea(r, ScreenArea(sv[0], sv[1], sv[2])) && !CulledArea(r, ScreenArea(sv[0], sv[2], sv[3]))) {
+    EmitPair(s, &sv[0], &sv[1], &sv[2], &sv[3]);
+    return;
+  }
   for (int t = 0; t < 2; ++t) {
     const ScreenVertex &p = sv[0], &q = sv[1 + t], &u = sv[2 + t];
     const float area = ScreenArea(p, q, u);
@@ -1669,7 +1809,23 @@ void FinishDraw() {
           }
           const Tri& tri = block.tris[(size_t)e.tri];
           lastHidden = HiddenBelow(e.bound, tri.setup, c);
-          if (!lastHidden) written += RasterTile(*block.setup, tri.setup, block.interp.data() + tri.interp, c);
+          if (lastHidden) continue;
+          const float* const interp = block.interp.data() + tri.interp;
+          if (tri.pairNext && k + 1 < entries && bin[k + 1].tri == e.tri + 1) {
+            // The other half of its quad next: told hidden or not before this one is drawn (none of
+            // its pixels is this one's), and else drawn with it.
+            const BinEntry& e2 = bin[k + 1];
+            const Tri& other = block.tris[(size_t)e2.tri];
+            ++k;
+            if (HiddenBelow(e2.bound, other.setup, c)) {
+              written += RasterTile(*block.setup, tri.setup, interp, c);
+              lastHidden = true;
+            } else {
+              written += RasterPair(*block.setup, tri.setup, interp, other.setup, block.interp.data() + other.interp, c);
+            }
+            continue;
+          }
+          written += RasterTile(*block.setup, tri.setup, interp, c);
         }
       }
       // The tile's depths are final: its records for the set-up that follows (QuadsMayHideBehind).
