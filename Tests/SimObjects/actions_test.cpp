@@ -8,16 +8,19 @@
 #include "bCollision/simulationData.h"
 #include "bCollision/simulationSystem.h"
 #include "bKernel/crc.h"
+#include "bMaths/quat.h"
 #include "feCore/CFController.h"
 #include "feCore/CFModeStack.h"
 #include "frRuntime/CFWorldNodeController.h"
 #include "qexp_FaEnableCollision.h"
 #include "qexp_FaEnableJoint.h"
 #include "qexp_FaExcludeFromSimulation.h"
+#include "qexp_FaFollowSpline.h"
 #include "qexp_FaSetGearboxTorque.h"
 #include "qexp_FaSetGravityMultiplier.h"
 #include "qexp_FaSetSystemControllerPower.h"
 #include "qexp_FaSetSystemControllerPowerFromInput.h"
+#include "qexp_FaSetVelocity.h"
 #include "qexp_FfIsInContact.h"
 #include "simDataWriter.h"
 #include "simobject_support.h"
@@ -153,6 +156,86 @@ TEST_F(SimActions, TheContactConditionWithAndWithoutATarget) {
   }
   CFFfIsInContact none;
   EXPECT_EQ(FfIsInContact(&none), 0) << "no node";
+}
+
+// A velocity from the script reaches a simulated object's body, in the world's axes or the body's own,
+// its spin stopped; a body that does not move is made movable by a velocity, not by none.
+TEST_F(SimActions, AVelocityReachesTheBodyAndMakesAStillBodyMove) {
+  BoxOnFloor();
+  box->body->angularVelocity[1] = 2.0f;
+  box->body->preIntegrateAngularVelocity[1] = 2.0f;
+  CFFaSetVelocity set;
+  set.node = Ref(box);
+  set.velocity[0] = 3.0f;
+  set.velocity[2] = -1.0f;
+  FaSetVelocity(&set);
+  EXPECT_EQ(box->body->velocity[0], 3.0f);
+  EXPECT_EQ(box->body->velocity[2], -1.0f);
+  EXPECT_EQ(box->body->angularVelocity[1], 0.0f);
+  EXPECT_EQ(box->body->preIntegrateAngularVelocity[1], 0.0f);
+
+  // Turned a quarter about y, the body's own x is the world's -z or +z.
+  const float half = 0.70710678f, quarter[4] = {0.0f, half, 0.0f, half};
+  bcBodySetOrientation(box->body, quarter, EBBODYPOSREF_ORIGIN);
+  set.velocity[2] = 0.0f;
+  set.useNodeOrientation = 1;
+  FaSetVelocity(&set);
+  EXPECT_NEAR(box->body->velocity[0], 0.0f, 1e-5f);
+  EXPECT_NEAR(fabsf(box->body->velocity[2]), 3.0f, 1e-5f);
+
+  ASSERT_EQ(floor->body->flags & BBODYFLAG_MOVABLE, 0u);
+  CFFaSetVelocity none;
+  none.node = Ref(floor);
+  FaSetVelocity(&none);
+  EXPECT_EQ(floor->body->flags & BBODYFLAG_MOVABLE, 0u) << "no velocity, still unmovable";
+  set.node = Ref(floor);
+  set.useNodeOrientation = 0;
+  FaSetVelocity(&set);
+  EXPECT_EQ(floor->body->flags & BBODYFLAG_MOVABLE, BBODYFLAG_MOVABLE);
+}
+
+// Along a spline a simulated body is driven to the point within the frame, turned to face along it,
+// rather than placed there; a frame in which no time passes asks for no velocity. A body the simulation
+// does not move is placed there.
+TEST_F(SimActions, ASplineDrivesABodyToItsPointWithinTheFrame) {
+  BoxOnFloor();
+  CFWorldNodeSpline* track = StraightSpline("track", {{0, 0.5f, 0}, {10, 0.5f, 0}, {20, 0.5f, 0}});
+  CFFaFollowSpline follow;
+  follow.spline = Ref(track);
+  follow.node = Ref(box);
+  follow.evalMode = EPSEEVALSPLINEPOSITION_BYDISTANCE;
+  follow.loopMode = EPSEEVALSPLINELOOPMODE_CLAMP;
+  follow.trackingSpeed = 6.0f;
+  follow.setOrientation = 1;
+  track->nodeTimer = 30.0f;  // 30 x 6 / 60: three units along
+  const float from[3] = {box->transform->position[0], box->transform->position[1], box->transform->position[2]};
+  const float before = box->nextTransform->position[0];
+  const struct {
+    float deltaT60ths, perFrame;
+  } frames[] = {{1.0f, 60.0f}, {2.0f, 30.0f}, {0.0f, 0.0f}};
+  for (const auto& f : frames) {
+    SCOPED_TRACE(f.deltaT60ths);
+    CFSystem::deltaT60ths = f.deltaT60ths;
+    FaFollowSpline(&follow);
+    EXPECT_NEAR(box->body->velocity[0], (3.0f - from[0]) * f.perFrame, 1e-3f);
+    EXPECT_NEAR(box->body->velocity[1], (0.5f - from[1]) * f.perFrame, 1e-3f);
+    EXPECT_NEAR(box->body->velocity[2], (0.0f - from[2]) * f.perFrame, 1e-3f);
+  }
+  CFSystem::deltaT60ths = 1.0f;
+  EXPECT_EQ(box->nextTransform->position[0], before) << "driven, not placed";
+  EXPECT_EQ(box->nextTransform->flags.dirtyTransform, 1u);
+  const float along[4] = {1.0f, 0.0f, 0.0f, 0.0f}, up[4] = {0.0f, 1.0f, 0.0f, 0.0f};
+  TBQuaternion facing;
+  bmVanillaDirectionToQuat(facing, along, up);
+  for (int i = 0; i < 4; ++i) EXPECT_NEAR(box->body->orientation[i], facing[i], 1e-4f) << i;
+
+  bcBodySetFlags(box->body, BBODYFLAG_MOVABLE, 0);
+  box->body->velocity[0] = 0.0f;
+  FaFollowSpline(&follow);
+  EXPECT_EQ(box->nextTransform->position[0], 3.0f);
+  EXPECT_EQ(box->nextTransform->position[1], 0.5f);
+  EXPECT_EQ(box->body->velocity[0], 0.0f);
+  track->Delete();
 }
 
 TEST_F(SimActions, TheGearboxTakesItsTorqueAndPowerFromTheScript) {

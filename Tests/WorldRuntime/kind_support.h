@@ -1,6 +1,9 @@
 // Reading a node kind's whole record (common, advanced, then the kind's own) written by the
 // world-script writer, for the tests of the node kinds.
 #pragma once
+#include <vector>
+
+#include "frRuntime/CFWorldNodeSpline.h"
 #include "node_support.h"
 
 namespace worldtest {
@@ -25,6 +28,15 @@ class KindTest : public NodeTest {
     char token[32];
     world->fGetNextToken(token, sizeof token);
     EXPECT_STREQ(token, "next") << "the record was read whole";
+  }
+  /// A spline node of straight segments through the points, read from its record and fixed up.
+  CFWorldNodeSpline* StraightSpline(const char* name, const std::vector<std::vector<float>>& points) {
+    qftools::WorldScript data;
+    qftools::WriteSplineRecord(data, qftools::WsStraightSpline(points, 1.0f));
+    CFWorldNodeSpline* spline = Add(new ("File", 0, 0x1001) CFWorldNodeSpline(), name);
+    ParseKind(spline, data, false);
+    spline->PostLoadFixup(world, 0);
+    return spline;
   }
 };
 

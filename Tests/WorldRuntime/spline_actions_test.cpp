@@ -12,14 +12,6 @@ namespace {
 
 class FollowSpline : public KindTest {
  protected:
-  CFWorldNodeSpline* Straight(const std::vector<std::vector<float>>& points) {
-    qftools::WorldScript data;
-    qftools::WriteSplineRecord(data, qftools::WsStraightSpline(points, 1.0f));
-    CFWorldNodeSpline* spline = Add(new ("File", 0, 0x1001) CFWorldNodeSpline(), "track");
-    ParseKind(spline, data, false);
-    spline->PostLoadFixup(world, 0);
-    return spline;
-  }
   static TFWorldNodeRef Ref(CFWorldNode* node) {
     TFWorldNodeRef r = {};
     r.nodeCrc = node ? node->crc : 0;
@@ -31,7 +23,7 @@ class FollowSpline : public KindTest {
 }  // namespace
 
 TEST_F(FollowSpline, ThePlaceFollowsTheSplinesTimerAndTheOrientationLooksAhead) {
-  CFWorldNodeSpline* track = Straight({{0, 0, 0}, {10, 0, 0}, {20, 0, 0}, {30, 0, 0}});
+  CFWorldNodeSpline* track = StraightSpline("track", {{0, 0, 0}, {10, 0, 0}, {20, 0, 0}, {30, 0, 0}});
   ASSERT_EQ(world->parseStatus, EFPARSESTATUS_PARSING);
   TestNode* cart = AddNode("cart");
   cart->InitNode();

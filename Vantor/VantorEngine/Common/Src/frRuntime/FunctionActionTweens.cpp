@@ -1,8 +1,13 @@
 // The engine's script actions that move, turn and scale nodes and set their velocity, and the one that
 // sets a material's friction.
+#include <string.h>
+
+#include "bCollision/body.h"
 #include "bCollision/simulation.h"
+#include "bCollision/simulationSystem.h"
 #include "bMaths/quat.h"
 #include "feCore/CFMovingTransform.h"
+#include "feCore/CFSystem.h"
 #include "frRuntime/CFWorldNode.h"
 #include "frRuntime/CFWorldNodeSimulationObject.h"
 #include "frRuntime/CFWorldNodeSpline.h"
@@ -85,11 +90,29 @@ void FaCopyOrientation(CFFunctionActionParms* parms) {
 void FaSetVelocity(CFFunctionActionParms* parms) {
   CFFaSetVelocity* block = static_cast<CFFaSetVelocity*>(parms);
   CFWorldNode* node = fLazyNode(block->node);
-  if (!node || !node->transform || !node->transform->flags.moving) return;
-  TBVector velocity = {block->velocity[0], block->velocity[1], block->velocity[2], 1.0f};
-  if (block->useNodeOrientation) bmVanillaQuatRotateVector2(velocity, node->transform->orientation, block->velocity);
-  CFMovingTransform* moving = node->movingTransform;
-  for (int i = 0; i < 3; ++i) moving->velocityPer60th[i] = velocity[i] / 60.0f;
+  if (!node || !node->transform) return;
+  if (node->transform->flags.moving) {
+    TBVector velocity = {block->velocity[0], block->velocity[1], block->velocity[2], 1.0f};
+    if (block->useNodeOrientation) bmVanillaQuatRotateVector2(velocity, node->transform->orientation, block->velocity);
+    CFMovingTransform* moving = node->movingTransform;
+    for (int i = 0; i < 3; ++i) moving->velocityPer60th[i] = velocity[i] / 60.0f;
+  }
+  // A simulated object moves by its body or system: the velocity goes to that.
+  CFWorldNodeSimulationObject* object = fSimulationObject(node);
+  if (!object) return;
+  const float velocity[4] = {block->velocity[0], block->velocity[1], block->velocity[2], 1.0f};
+  if (object->simObjectType == EFSIMOBJECT_BODY && object->body) {
+    _TBBody* body = object->body;
+    const bool anyVelocity = velocity[0] != 0.0f || velocity[1] != 0.0f || velocity[2] != 0.0f;
+    // A body that does not move yet is made movable by a velocity.
+    if (!(body->flags & BBODYFLAG_MOVABLE) && anyVelocity) bcBodySetFlags(body, BBODYFLAG_MOVABLE, BBODYFLAG_MOVABLE);
+    bcBodySetVelocity(body, velocity, block->useNodeOrientation ? EBBODYSPACEREF_BODY : EBBODYSPACEREF_WORLD);
+    const float still[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    memcpy(body->angularVelocity, still, sizeof still);
+    memcpy(body->preIntegrateAngularVelocity, still, sizeof still);
+  } else if (object->simObjectType == EFSIMOBJECT_SYSTEM && object->system) {
+    bcSystemSetVelocity(object->system, velocity, 1, 0);
+  }
 }
 
 void FaFollowSpline(CFFunctionActionParms* parms) {
@@ -112,8 +135,30 @@ void FaFollowSpline(CFFunctionActionParms* parms) {
       bmVanillaDirectionToQuat(node->nextTransform->orientation, direction, up);
     }
   }
-  // The simulation-object stand-in has no body or system to drive, so every node is placed directly.
-  for (int i = 0; i < 3; ++i) node->nextTransform->position[i] = point[i];
+  // A simulated object is driven to the point within the frame, by its body or system; any other node
+  // is placed there, and so is a body the simulation does not move (a velocity would leave it where it
+  // is, off the spline).
+  CFWorldNodeSimulationObject* object = fSimulationObject(node);
+  _TBBody* body = object && object->simObjectType == EFSIMOBJECT_BODY ? object->body : nullptr;
+  if (body && !(body->flags & BBODYFLAG_MOVABLE)) body = nullptr;
+  _TBSimulationSystem* system = object && object->simObjectType == EFSIMOBJECT_SYSTEM ? object->system : nullptr;
+  if ((body || system) && node->transform) {
+    // A frame in which no time passes asks for no velocity (rather than an infinite one).
+    const float perFrame = CFSystem::deltaT60ths > 0.0f ? 60.0f / CFSystem::deltaT60ths : 0.0f;
+    float velocity[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    for (int i = 0; i < 3; ++i) velocity[i] = (point[i] - node->transform->position[i]) * perFrame;
+    if (node->transform->flags.moving)
+      for (int i = 0; i < 3; ++i) node->movingTransform->velocityPer60th[i] = velocity[i] / 60.0f;
+    if (body) {
+      bcBodySetVelocity(body, velocity, EBBODYSPACEREF_WORLD);
+      bcBodySetOrientation(body, node->nextTransform->orientation, EBBODYPOSREF_ORIGIN);
+    } else {
+      bcSystemSetVelocity(system, velocity, 1, 0);
+      bcSystemSetOrientation(system, node->nextTransform->orientation, EBSIMSYSTEMPOSREF_ORIGIN, 0);
+    }
+  } else {
+    for (int i = 0; i < 3; ++i) node->nextTransform->position[i] = point[i];
+  }
   node->nextTransform->flags.dirtyTransform = 1;
 }
 

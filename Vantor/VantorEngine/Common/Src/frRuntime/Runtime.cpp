@@ -220,7 +220,7 @@ struct TableAtStart {
 
 void frInitRuntimeEx(int noofEntityClasses) {
   // The engine's own classes (the render-state blocks, the simulated things, the roller ball) and
-  // the players' stand-in classes.
+  // its first- and third-person player nodes.
   frAddEngineEntityClassDescriptors();
   frInitEntityClassTables(noofEntityClasses);
   const struct {
