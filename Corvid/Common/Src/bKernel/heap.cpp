@@ -620,13 +620,13 @@ BHEAP_HOT void KeepChunksLowest(u32 c, const _TBHeapBlock* from, const _TBHeapBl
   if (first == Addr(from)) first = Addr(to);
 }
 
-// MoveFree's move up across a chunk boundary, in line: from's free-list successor lies above to, so
-// from leaves its chunk with no block of that chunk after it (the chunk empties when from was its
-// lowest), and to, with no free block below it in its own chunk, is that chunk's lowest. The same as
-// IndexFreeMovedAcross, with fewer tests.
-BHEAP_HOT void IndexFreeMovedUp(const _TBHeapBlock* from, _TBHeapBlock* to, u32 c, u32 size) {
+// A split's move of the free rest up across a chunk boundary, from from in chunk fromChunk to to in
+// chunk c, in line: from's free-list successor lies above to, so from leaves its chunk with no block
+// of that chunk after it (the chunk empties when from was its lowest), and to, with no free block
+// below it in its own chunk, is that chunk's lowest. The same as IndexFreeMovedAcross, with fewer
+// tests.
+BHEAP_HOT void IndexFreeMovedUp(const _TBHeapBlock* from, u32 fromChunk, _TBHeapBlock* to, u32 c, u32 size) {
   _TBHeapFreeIndex& ix = bHeapFreeIndex;
-  const u32 fromChunk = ChunkOf(from);
   u32& fromFirst = ix.first[fromChunk];
   if (fromFirst == Addr(from)) {
     fromFirst = 0;
@@ -664,7 +664,8 @@ BHEAP_HOT void SplitFromBottom(_TBHeapBlock* b, u32 need) {
   const u32 offset = b->offset, restOffset = offset + need, restSize = b->size - need;
   _TBHeapBlock* const rest = SplitHeadersFromBottom(b, offset, need, restSize);
   const u32 c = restOffset >> bHeapFreeIndex.chunkShift;
-  if ((offset ^ restOffset) >= gChunkBytes) return IndexFreeMovedUp(b, rest, c, restSize);
+  if ((offset ^ restOffset) >= gChunkBytes)
+    return IndexFreeMovedUp(b, offset >> bHeapFreeIndex.chunkShift, rest, c, restSize);
   KeepChunksLowest(c, b, rest);
 }
 
@@ -954,20 +955,12 @@ BHEAP_HOT _TBHeapBlock* TakeIndexedFromBottom(_TBHeapBlock* b, u32 need, u32 oth
   }
   const u32 restSize = size - need, restChunk = (offset + need) >> shift;
   _TBHeapBlock* const rest = SplitHeadersFromBottom(b, offset, need, restSize);
-  u32& first = ix.first[c];
   if (restChunk == c) {
-    if (first == Addr(b)) first = Addr(rest);
+    KeepChunksLowest(c, b, rest);
     IndexSettle(c, Max(others, restSize));
     return b;
   }
-  if (first == Addr(b)) {
-    first = 0;
-    UnmarkChunk(c);
-  }
-  u32& restFirst = ix.first[restChunk];
-  if (!restFirst) MarkChunk(restChunk);
-  restFirst = Addr(rest);
-  IndexRaise(restChunk, restSize);
+  IndexFreeMovedUp(b, c, rest, restChunk, restSize);
   IndexSettle(c, others);
   return b;
 }
