@@ -140,6 +140,22 @@ class FastPaths : public GX {
     }
   }
 
+  // The fast paths at one thread against the general paths, pixel for pixel and in the triangles and
+  // pixels they count, then ExpectAsGeneral.
+  void ExpectAsGeneralCounted(const std::function<void()>& state, const std::function<void()>& scene) {
+    const std::vector<u32> general = Draw(state, true, 1, scene);
+    PLGXStats generalStats, fastStats;
+    PLGXGetStats(&generalStats);
+    const std::vector<u32> fast = Draw(state, false, 1, scene);
+    PLGXGetStats(&fastStats);
+    size_t differ = 0;
+    for (size_t j = 0; j < fast.size(); ++j) differ += fast[j] != general[j];
+    EXPECT_EQ(differ, 0u);
+    EXPECT_EQ(fastStats.triangles, generalStats.triangles);
+    EXPECT_EQ(fastStats.pixels, generalStats.pixels);
+    ExpectAsGeneral(state, general, scene);
+  }
+
   int saved_ = PLGXRasterThreads();
   std::unique_ptr<Aligned> tex_;
 };
@@ -412,17 +428,7 @@ TEST_F(FastPaths, QuadsAtTheDepthOfWhatIsDrawnDrawAsTheGeneralPathDoes) {
   for (GXCompare f : {GX_LEQUAL, GX_LESS}) {
     SCOPED_TRACE("function " + std::to_string((int)f));
     auto state = [f] { GXSetZMode(GX_TRUE, f, GX_TRUE); };
-    const std::vector<u32> general = Draw(state, true, 1, scene);
-    PLGXStats generalStats, fastStats;
-    PLGXGetStats(&generalStats);
-    const std::vector<u32> fast = Draw(state, false, 1, scene);
-    PLGXGetStats(&fastStats);
-    size_t differ = 0;
-    for (size_t j = 0; j < fast.size(); ++j) differ += fast[j] != general[j];
-    EXPECT_EQ(differ, 0u);
-    EXPECT_EQ(fastStats.triangles, generalStats.triangles);
-    EXPECT_EQ(fastStats.pixels, generalStats.pixels);
-    ExpectAsGeneral(state, general, scene);
+    ExpectAsGeneralCounted(state, scene);
   }
 }
 
@@ -676,15 +682,6 @@ TEST_F(FastPaths, QuadsOfTwoHalvesDrawAsTheGeneralPathDoes) {
         GXSetZMode(GX_TRUE, GX_LEQUAL, blend ? GX_FALSE : GX_TRUE);
         if (blend) GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_NOOP);
       };
-      const std::vector<u32> general = Draw(state, true, 1, scene);
-      PLGXStats generalStats, fastStats;
-      PLGXGetStats(&generalStats);
-      const std::vector<u32> fast = Draw(state, false, 1, scene);
-      PLGXGetStats(&fastStats);
-      size_t differ = 0;
-      for (size_t j = 0; j < fast.size(); ++j) differ += fast[j] != general[j];
-      EXPECT_EQ(differ, 0u);
-      EXPECT_EQ(fastStats.pixels, generalStats.pixels);
-      ExpectAsGeneral(state, general, scene);
+      ExpectAsGeneralCounted(state, scene);
     }
 }
