@@ -741,12 +741,10 @@ u64 RasterTile(const DrawSetup& s, const TriSetup& tri, const float* interp, con
   // In the usual draw the interpolants of a run's pixels are kept as they are stepped, and the
   // divisions and conversions done four pixels at a time when the run is handed over.
   const bool batched = oneColorOneTex && !gGeneralOnly;
-  // So are rows (see RowHidden).
-  // Under the common states the pixel path takes the triangle's rows whole, and works out each
-  // pixel's depth and attributes itself, eight at a time, from the same sums: with one colour and
-  // one texture coordinate, or one colour alone (its coordinate's interpolants are then zeros).
-  const bool oneColorNoTex = r.numColors == 1 && numUsed == 0;
-  const bool rowsFast = !gGeneralOnly && ((batched && ShadesRowsFast(p, tex0)) || (oneColorNoTex && ShadesRowsFast(p, -1)));
+  // So are rows (see RowHidden). Under the common states the pixel path takes the triangle's rows
+  // whole, and works out each pixel's depth and attributes itself, eight at a time, from the same
+  // sums (RowsFast).
+  const bool rowsFast = RowsFast(s);
   // The rows on the heap: a thread's own storage may live on a small stack.
   static thread_local std::vector<FastRow> rowStore;
   FastRows own;
@@ -1330,20 +1328,27 @@ void ClearNow(const EfbClear& c) {
 }
 
 // A screen triangle of a draw: drawn at once on one thread, or gathered for the tiles.
+// The set-up of a triangle drawn at once on one thread, counted, into t and interp (room for
+// kMaxInterpFloats): whether it is to be drawn (a triangle with no pixel, or hidden, is not, and a
+// hidden one needs no more of its set-up).
+bool SetUpAlone(const DrawSetup& s, const ScreenVertex* a, const ScreenVertex* b, const ScreenVertex* c, TriSetup* t,
+                float* interp) {
+  TriCorners k;
+  if (!SetUpBox(s.raster, a, b, c, t, &k)) return false;
+  GP().stats.triangles++;
+  if (HiddenIn(s, *t, kWhole)) return false;
+  const ScreenVertex* ordered[3];
+  SetUpEdges(k, t, ordered);
+  SetUpCrossings(t);
+  SetUpInterpolants(s.raster, ordered, t, interp);
+  return true;
+}
+
 void Emit(const DrawSetup& s, const ScreenVertex* a, const ScreenVertex* b, const ScreenVertex* c) {
   if (Threads() <= 1 || gGeneralOnly) {
     TriSetup t;
-    TriCorners k;
-    if (!SetUpBox(s.raster, a, b, c, &t, &k)) return;
-    GP().stats.triangles++;
-    // A hidden triangle needs no more of its set-up.
-    if (HiddenIn(s, t, kWhole)) return;
-    const ScreenVertex* ordered[3];
-    SetUpEdges(k, &t, ordered);
-    SetUpCrossings(&t);
     float interp[kMaxInterpFloats];
-    SetUpInterpolants(s.raster, ordered, &t, interp);
-    GP().stats.pixels += RasterTile(s, t, interp, kWhole);
+    if (SetUpAlone(s, a, b, c, &t, interp)) GP().stats.pixels += RasterTile(s, t, interp, kWhole);
     return;
   }
   Tri tri;
@@ -1398,24 +1403,10 @@ void EmitPair(const DrawSetup& s, const ScreenVertex* a, const ScreenVertex* b, 
     if (sink && sink->tris.size() == before + 2) sink->tris[before].pairNext = true;
     return;
   }
+  // Both set up before either is drawn (the set-up only reads the depths).
   TriSetup t[2];
-  TriCorners k[2];
-  bool draw[2];
-  const ScreenVertex* const corner[2][3] = {{a, b, c}, {a, c, d}};
-  for (int i = 0; i < 2; ++i) {
-    draw[i] = SetUpBox(s.raster, corner[i][0], corner[i][1], corner[i][2], &t[i], &k[i]);
-    if (!draw[i]) continue;
-    GP().stats.triangles++;
-    draw[i] = !HiddenIn(s, t[i], kWhole);
-  }
   float interp[2][kMaxInterpFloats];
-  for (int i = 0; i < 2; ++i) {
-    if (!draw[i]) continue;
-    const ScreenVertex* ordered[3];
-    SetUpEdges(k[i], &t[i], ordered);
-    SetUpCrossings(&t[i]);
-    SetUpInterpolants(s.raster, ordered, &t[i], interp[i]);
-  }
+  const bool draw[2] = {SetUpAlone(s, a, b, c, &t[0], interp[0]), SetUpAlone(s, a, c, d, &t[1], interp[1])};
   if (draw[0] && draw[1]) {
     GP().stats.pixels += RasterPair(s, t[0], interp[0], t[1], interp[1], kWhole);
     return;

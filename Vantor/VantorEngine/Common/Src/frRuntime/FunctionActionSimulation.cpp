@@ -31,14 +31,6 @@ constexpr unsigned int kNoCollision = 0x2u;
 /// The reference's node when it is a simulation object, else null.
 CFWorldNodeSimulationObject* fSimObject(TFWorldNodeRef& ref) { return fSimulationObject(fLazyNode(ref)); }
 
-/// The object's body, or null when it has none or is a system.
-_TBBody* fBodyOf(const CFWorldNodeSimulationObject* o) {
-  return o && o->simObjectType == EFSIMOBJECT_BODY ? o->body : nullptr;
-}
-_TBSimulationSystem* fSystemOf(const CFWorldNodeSimulationObject* o) {
-  return o && o->simObjectType == EFSIMOBJECT_SYSTEM ? o->system : nullptr;
-}
-
 /// Whether the body touches anything, or with groundOnly stands on ground.
 bool fBodyInContact(const _TBBody* body, bool groundOnly) {
   if (!body) return false;
@@ -57,6 +49,13 @@ _TBBodyController* fSystemController(TFWorldNodeRef& ref, unsigned int name) {
 CFWorldNodeSimulationObject* fSimulationObject(CFWorldNode* node) {
   return node && node->type == EFWORLDNODETYPE_SIMULATIONOBJECT ? static_cast<CFWorldNodeSimulationObject*>(node)
                                                                : nullptr;
+}
+
+_TBBody* fBodyOf(const CFWorldNodeSimulationObject* o) {
+  return o && o->simObjectType == EFSIMOBJECT_BODY ? o->body : nullptr;
+}
+_TBSimulationSystem* fSystemOf(const CFWorldNodeSimulationObject* o) {
+  return o && o->simObjectType == EFSIMOBJECT_SYSTEM ? o->system : nullptr;
 }
 
 void FaEnableCollision(CFFunctionActionParms* parms) {

@@ -27,6 +27,12 @@ inline CFWorldNode* fLazyNode(TFWorldNodeRef& ref) {
 class CFWorldNodeSimulationObject;
 /// The node as a simulation object, when it is one (null for any other node or none).
 CFWorldNodeSimulationObject* fSimulationObject(CFWorldNode* node);
+struct _TBBody;
+struct _TBSimulationSystem;
+/// The object's body, or null when it has none or is a system (or for no object).
+_TBBody* fBodyOf(const CFWorldNodeSimulationObject* o);
+/// The object's system, or null when it has none or is a body (or for no object).
+_TBSimulationSystem* fSystemOf(const CFWorldNodeSimulationObject* o);
 
 struct _TBIInputChannel;
 /// The reference's controller channel when the node is a controller node with a controller and the

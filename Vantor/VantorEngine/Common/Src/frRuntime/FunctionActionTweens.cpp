@@ -101,8 +101,7 @@ void FaSetVelocity(CFFunctionActionParms* parms) {
   CFWorldNodeSimulationObject* object = fSimulationObject(node);
   if (!object) return;
   const float velocity[4] = {block->velocity[0], block->velocity[1], block->velocity[2], 1.0f};
-  if (object->simObjectType == EFSIMOBJECT_BODY && object->body) {
-    _TBBody* body = object->body;
+  if (_TBBody* body = fBodyOf(object)) {
     const bool anyVelocity = velocity[0] != 0.0f || velocity[1] != 0.0f || velocity[2] != 0.0f;
     // A body that does not move yet is made movable by a velocity.
     if (!(body->flags & BBODYFLAG_MOVABLE) && anyVelocity) bcBodySetFlags(body, BBODYFLAG_MOVABLE, BBODYFLAG_MOVABLE);
@@ -110,8 +109,8 @@ void FaSetVelocity(CFFunctionActionParms* parms) {
     const float still[4] = {0.0f, 0.0f, 0.0f, 1.0f};
     memcpy(body->angularVelocity, still, sizeof still);
     memcpy(body->preIntegrateAngularVelocity, still, sizeof still);
-  } else if (object->simObjectType == EFSIMOBJECT_SYSTEM && object->system) {
-    bcSystemSetVelocity(object->system, velocity, 1, 0);
+  } else if (_TBSimulationSystem* system = fSystemOf(object)) {
+    bcSystemSetVelocity(system, velocity, 1, 0);
   }
 }
 
@@ -139,9 +138,9 @@ void FaFollowSpline(CFFunctionActionParms* parms) {
   // is placed there, and so is a body the simulation does not move (a velocity would leave it where it
   // is, off the spline).
   CFWorldNodeSimulationObject* object = fSimulationObject(node);
-  _TBBody* body = object && object->simObjectType == EFSIMOBJECT_BODY ? object->body : nullptr;
+  _TBBody* body = fBodyOf(object);
   if (body && !(body->flags & BBODYFLAG_MOVABLE)) body = nullptr;
-  _TBSimulationSystem* system = object && object->simObjectType == EFSIMOBJECT_SYSTEM ? object->system : nullptr;
+  _TBSimulationSystem* system = fSystemOf(object);
   if ((body || system) && node->transform) {
     // A frame in which no time passes asks for no velocity (rather than an infinite one).
     const float perFrame = CFSystem::deltaT60ths > 0.0f ? 60.0f / CFSystem::deltaT60ths : 0.0f;
