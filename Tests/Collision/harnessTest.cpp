@@ -28,7 +28,8 @@ bool IsCompound(EBCollisionType t) {
   return t == EBCOLLISION_TRILIST || t == EBCOLLISION_BOUNDEDPLANE || t == EBCOLLISION_SPHERELIST;
 }
 
-/// The member tests of the primitive kinds are the box stand-in while the kinds' own tests are missing.
+/// The member tests of the primitive kinds are the box stand-in, so that a fault found here is the adapter's
+/// and not a kind's own test.
 class AdapterHarness : public ::testing::Test {
  protected:
   void SetUp() override {
