@@ -736,10 +736,12 @@ struct KeptMove {
   bmotion::Lanes Of(const _TBBody* b) const {
     using namespace bmotion;
     if (!pulls || !b || !IsMovable(b) || !Moves(b)) return Splat(0.0f);
-    if (b->velocity[0] != 0 && b->velocity[1] != 0 && b->velocity[2] != 0) return none;
-    Lanes dropped = Splat(0.0f);
-    for (int k = 0; k < 3; k++)
-      if (b->velocity[k] == 0) dropped[k] = b->motion[k];
+    const Lanes v = Load(b->velocity);
+    if (v[0] != 0 && v[1] != 0 && v[2] != 0) return none;
+    // The move's components where the velocity reads 0, picked in lanes: set one lane at a time in
+    // memory, the vector read back would wait for the stores.
+    const LaneIndex zero = (v == Splat(0.0f)) & LaneIndex{-1, -1, -1, 0};
+    const Lanes dropped = (Lanes)((LaneIndex)Load(b->motion) & zero);
     return pull * Splat(Sum3(dropped * pull) / scale);
   }
 };
