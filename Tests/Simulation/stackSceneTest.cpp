@@ -12,6 +12,7 @@
 #include "bCollision/constraint.h"
 #include "../../Corvid/Common/Src/bCollision/colWide512.h"
 #include "../../Corvid/Common/Src/bCollision/simulationHeldPoints.h"
+#include "../../Corvid/Common/Src/bCollision/simulationPhases.h"
 #include "bCollision/collision.h"
 #include "bMaths/quat.h"
 #include "sceneFixture.h"
@@ -486,6 +487,44 @@ TEST_F(StackScene, RingsAnsweredEightOrFourAtATimeGiveTheSameBits) {
   bcol::wide512 = has512;
   ExpectSameBits(eight, four);
   ExpectSameBits(eight512, four);
+}
+
+// The held passes of a step start from no impulse, no tangent and no handled mark on any slot, whatever
+// the contacts kept: the gathering of the rings makes each slot ready as its walk reaches it, and a
+// ring's points in later slots with the ring. Towers of differing turns, stepped until they rest, then
+// one more run of the contact checks from the same state, once as the step left the contacts and once
+// with every slot up to the highest in use carrying stale impulses, tangents and handled marks: the
+// bodies must end the same to the bit.
+TEST_F(StackScene, TheHeldPassesStartFromNothingTheContactsKept) {
+  constexpr int kTowers = 6, kHigh = 4;
+  table_[0] = {0, 0.70710678f, 0, 0, 0, 0};
+  auto run = [&](bool stale) {
+    MakeCratesWorld(kTowers * kHigh);
+    std::vector<_TBBody*> cubes;
+    for (int t = 0; t < kTowers; t++) {
+      float q[4];
+      bmVanillaQuatYRotation(q, 0.25f * (float)t);
+      for (int h = 0; h < kHigh; h++) {
+        _TBBody* b = BoxBody(-5.0f + 2.0f * (float)t, 0.5f + 1.01f * (float)h, 0, 0.5f, 1.0f + (float)(t % 3));
+        bcBodySetOrientation(b, q, EBBODYPOSREF_CENTREOFROTATION);
+        cubes.push_back(b);
+      }
+    }
+    Steps(60);
+    if (stale)
+      for (int s = 0; s <= sim_->maxContactIndex; s++) {
+        _TBSimulationContact& c = sim_->contact[s];
+        c.lastConstraintImpulse = 3.0f, c.lastConstraintFrictionImpulse = 2.0f;
+        c.tangent[0] = c.tangent[1] = c.tangent[2] = 0.5f;
+        c.flags |= BSIMCONTACT_HANDLED;
+      }
+    bCheckContacts(sim_, kStep);
+    const std::vector<float> state = StateOf(cubes);
+    End();
+    return state;
+  };
+  const std::vector<float> kept = run(false), stale = run(true);
+  ExpectSameBits(kept, stale);
 }
 
 // The force level eliminates the matrices of groups of one size together, one to a vector lane, and

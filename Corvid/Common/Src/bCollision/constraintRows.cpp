@@ -797,6 +797,7 @@ int commonSetup(_TBSimulation* s) {
   if ((s->contacts > 0 && doContacts) || (s->joints > 0 && doJoints)) {
     findStartJointAndContact(s);
     if (!doContacts && !doJoints) return 0;
+    if (doContacts && startContact->body1) bSimulationFetchGroupContacts(s, startContact->body1->constraintGroup);
     rowsMoved = false;
     return bSetupContactsInConstraintMatrix(s);
   }

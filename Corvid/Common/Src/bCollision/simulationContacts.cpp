@@ -736,10 +736,12 @@ struct KeptMove {
   bmotion::Lanes Of(const _TBBody* b) const {
     using namespace bmotion;
     if (!pulls || !b || !IsMovable(b) || !Moves(b)) return Splat(0.0f);
-    if (b->velocity[0] != 0 && b->velocity[1] != 0 && b->velocity[2] != 0) return none;
-    Lanes dropped = Splat(0.0f);
-    for (int k = 0; k < 3; k++)
-      if (b->velocity[k] == 0) dropped[k] = b->motion[k];
+    const Lanes v = Load(b->velocity);
+    if (v[0] != 0 && v[1] != 0 && v[2] != 0) return none;
+    // The move's components where the velocity reads 0, picked in lanes: set one lane at a time in
+    // memory, the vector read back would wait for the stores.
+    const LaneIndex zero = (v == Splat(0.0f)) & LaneIndex{-1, -1, -1, 0};
+    const Lanes dropped = (Lanes)((LaneIndex)Load(b->motion) & zero);
     return pull * Splat(Sum3(dropped * pull) / scale);
   }
 };
@@ -749,16 +751,37 @@ inline void Offset(float* out, bmotion::Lanes point, const float* position) {
   StoreWithOne(out, point - bmotion::Load(position));
 }
 
+/// How the gathering finds the contacts' handled marks and the impulses of the passes.
+enum class HeldMarks {
+  kSet,      // the marks of an earlier pass may be set: cleared first
+  kCleared,  // no contact is marked handled yet
+  // Every slot up to the highest in use is still to be made ready for the passes (no impulses, no
+  // tangent, not handled, as bCheckContacts makes them): done as the walk reaches the slot, or its
+  // ring, in one walk with the gathering's own.
+  kToClear,
+};
+
+/// Makes a slot ready for the held passes: no impulses kept, no tangent, not handled.
+inline void ReadyForPasses(_TBSimulationContact& c) {
+  c.lastConstraintImpulse = c.lastConstraintFrictionImpulse = 0;
+  Set4(c.tangent, 0, 0, 0, 1);
+  c.flags &= ~BSIMCONTACT_HANDLED;
+}
+
 /// Gathers the step's held rings (marking their contacts handled, as a pass leaves them), the point
-/// terms that hold over the step's passes formed for a step of `timestep`. `cleared`: no contact is
-/// marked handled yet.
-void GatherHeldRings(_TBSimulation* sim, float timestep, bool cleared) {
+/// terms that hold over the step's passes formed for a step of `timestep`.
+void GatherHeldRings(_TBSimulation* sim, float timestep, HeldMarks marks) {
   heldRings.clear();
   const float unit = sim->unitDistanceInWorldScale > 0 ? sim->unitDistanceInWorldScale : 1.0f;
   const float slop = kHeldSlop * unit;
+  // With kToClear, the slots a ring gathered before the walk reached them were made ready with it.
+  thread_local std::vector<unsigned char> readied;
+  const int lastSlot = sim->maxContactIndex;
+  const bool toClear = marks == HeldMarks::kToClear;
+  if (toClear) readied.assign(lastSlot >= 0 ? (size_t)lastSlot + 1 : 0, 0);
   // Slots above the highest in use hold no live contact, and a slot is filled afresh when a contact
   // takes it.
-  if (!cleared) {
+  if (marks == HeldMarks::kSet) {
     _TBSimulationContact* contacts = sim->contact;
     for (int s = 0, last = sim->maxContactIndex, room = sim->maxCollisions; s <= last && s < room; s++)
       contacts[s].flags &= ~BSIMCONTACT_HANDLED;
@@ -771,10 +794,18 @@ void GatherHeldRings(_TBSimulation* sim, float timestep, bool cleared) {
   HeldPoint* held = heldPoints.data();
   size_t room = heldPoints.size();
   const KeptMove kept(sim, timestep);
+  _TBSimulationContact* const contacts = sim->contact;
   for (int s = 0; s <= sim->maxContactIndex; s++) {
-    _TBSimulationContact* c = &sim->contact[s];
+    _TBSimulationContact* c = &contacts[s];
+    if (toClear && !readied[(size_t)s]) ReadyForPasses(*c);
     if ((c->flags & (BSIMCONTACT_ACTIVE | BSIMCONTACT_HANDLED)) != BSIMCONTACT_ACTIVE) continue;
     if (!InPass(c)) continue;
+    // The ring's points in slots the walk has still to reach are made ready before they are read.
+    if (toClear)
+      for (_TBSimulationContact* k = c->next; k && k != c; k = k->next) {
+        const ptrdiff_t at = k - contacts;
+        if (at > s && at <= lastSlot && !readied[(size_t)at]) ReadyForPasses(*k), readied[(size_t)at] = 1;
+      }
     HeldRing& ring = heldRings.emplace_back();
     ring.start = c;
     ring.first = (int)points;
@@ -1557,7 +1588,14 @@ void PushOutHeldContacts(_TBSimulation* sim, float timestep, bool measured) {
     if (deepest <= slop && !slides) continue;
     if (r.share[0] > 0) r.body[0] = slot(c->body1);
     if (r.share[1] > 0) r.body[1] = slot(c->body2);
-    rings.push_back(r);
+    // Kept field by field: the record copied whole would read its fields just stored one by one back
+    // as vectors, which waits for the stores.
+    Ring& kept = rings.emplace_back();
+    kept.contact = r.contact;
+    kept.body[0] = r.body[0], kept.body[1] = r.body[1];
+    kept.share[0] = r.share[0], kept.share[1] = r.share[1];
+    kept.depth = r.depth;
+    kept.slide[0] = r.slide[0], kept.slide[1] = r.slide[1], kept.slide[2] = r.slide[2];
   }
   for (size_t e : taken) index[e] = {nullptr, -1};
   if (rings.empty()) return;
@@ -1650,8 +1688,10 @@ void bCheckContacts(_TBSimulation* sim, float timestep) {
   if (!sim->contact) return;
   const bool held = HoldsContacts(sim);
   const bool measured = held && sim->contactResponse == bSimulationSimpleContactResponse;
-  if (held) {
-    // Where the held rings are gathered first, their handled marks are cleared here too.
+  // Where the held rings are gathered first, their handled marks are cleared too, and the gathering's
+  // walk of the slots does it all (HeldMarks::kToClear).
+  const bool readyInGathering = measured && sim->maxContactIndex < sim->maxCollisions;
+  if (held && !readyInGathering) {
     const unsigned int keep = measured ? ~BSIMCONTACT_HANDLED : ~0u;
     _TBSimulationContact* contacts = sim->contact;
     for (int s = 0, last = sim->maxContactIndex; s <= last; s++) {
@@ -1667,7 +1707,7 @@ void bCheckContacts(_TBSimulation* sim, float timestep) {
   // Where the first pass found nothing closing faster than the settled speed and friction moved nothing
   // by more, the held contacts rest: a pass that measures afresh would find the same.
   if (measured) {
-    GatherHeldRings(sim, timestep, sim->maxContactIndex < sim->maxCollisions);
+    GatherHeldRings(sim, timestep, readyInGathering ? HeldMarks::kToClear : HeldMarks::kSet);
     if (HeldImpulsePass(sim, false))
       for (int pass = 1; pass < kContactImpulsePasses; pass++)
         if (!HeldImpulsePass(sim, true)) break;
@@ -1675,7 +1715,7 @@ void bCheckContacts(_TBSimulation* sim, float timestep) {
     if (ContactImpulsePass(sim, false, held, timestep) || !held)
       for (int pass = 1; pass < kContactImpulsePasses; pass++)
         if (!ContactImpulsePass(sim, true, held, timestep)) break;
-    if (held) GatherHeldRings(sim, timestep, false);
+    if (held) GatherHeldRings(sim, timestep, HeldMarks::kSet);
   }
   if (held) PushOutHeldContacts(sim, timestep, measured);
 }

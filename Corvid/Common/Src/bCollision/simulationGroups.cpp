@@ -111,6 +111,11 @@ struct Grouping {
   };
 
   _TBSimulationContact* Slot(int s) const { return s >= 0 ? &sim->contact[s] : nullptr; }
+  /// The lists of the last grouping of contacts, kept for bSimulationFetchGroupContacts: the world they
+  /// were made for and its slots then.
+  static thread_local GroupLists groupLists;
+  static thread_local const _TBSimulation* groupListsOf;
+  static thread_local int groupListSlots;
 
   /// MergeContacts over the lists: group from's contacts move to group to, their rings spliced.
   void MergeListed(GroupLists& L, int from, int to) {
@@ -134,11 +139,12 @@ struct Grouping {
 
   void Contacts() {
     const unsigned int exclude = mode == 3 ? BSIMCONTACT_SHALLOW : (BSIMCONTACT_SHALLOW | BSIMCONTACT_NOTGROUPED);
-    thread_local GroupLists L;
+    GroupLists& L = groupLists;
     const int slots = sim->maxContactIndex + 1;
     // Every contact makes at most one new group; a first body that cannot move may carry a number
     // from an earlier contact, which stays below the next one given.
     L.Reset(next + slots + 1, slots > 0 ? slots : 1, next);
+    groupListsOf = sim, groupListSlots = slots > 0 ? slots : 0;
     _TBSimulationContact* const contact = sim->contact;
     for (int s = 0; s < slots; s++) {
       _TBSimulationContact* c = &contact[s];
@@ -279,6 +285,10 @@ struct Grouping {
   }
 };
 
+thread_local Grouping::GroupLists Grouping::groupLists;
+thread_local const _TBSimulation* Grouping::groupListsOf = nullptr;
+thread_local int Grouping::groupListSlots = 0;
+
 bool ModeTakesContacts(const _TBSimulation* sim, int mode) {
   static const unsigned int bit[3] = {0x1, 0x2, 0x4};
   return mode == 3 || (sim->methodFlags & bit[mode]);
@@ -321,6 +331,21 @@ int bSetupConstraintGroups(_TBSimulation* sim, int mode) {
   }
   if (ModeTakesJoints(sim, mode)) g.Joints();
   return g.next;
+}
+
+void bSimulationFetchGroupContacts(const _TBSimulation* sim, int group) {
+  const Grouping::GroupLists& L = Grouping::groupLists;
+  if (Grouping::groupListsOf != sim || !sim->contact || group <= 0 || (size_t)group >= L.head.size()) return;
+  const int slots = Grouping::groupListSlots < sim->maxCollisions ? Grouping::groupListSlots : sim->maxCollisions;
+  // A list is never longer than the slots grouped; the bound also ends the walk of a list a later
+  // change to the lists left unfinished.
+  int count = 0;
+  for (int s = L.head[(size_t)group]; s >= 0 && s < slots && count < slots; s = L.nextSlot[(size_t)s], count++) {
+    const _TBSimulationContact* c = &sim->contact[s];
+    __builtin_prefetch(c->collision.impact);
+    __builtin_prefetch(&c->body1);
+    __builtin_prefetch(&c->flags);
+  }
 }
 
 namespace {

@@ -155,4 +155,8 @@ void simpleCollisionResponse(_TBSimulation* sim, _TBBody* body1, _TBBody* body2,
 // --- Constraint groups ---
 /// Groups the awake bodies by the contacts and joints the mode takes; one more than the highest number.
 int bSetupConstraintGroups(_TBSimulation* sim, int mode);
+/// Asks the cache for the contacts of a group of the last grouping of sim's contacts (the lines the
+/// solver's set-up of the group reads), all at once: the set-up walks them by their ring links, one
+/// load waiting on the one before. Does nothing where sim's contacts were not the last grouped.
+void bSimulationFetchGroupContacts(const _TBSimulation* sim, int group);
 
