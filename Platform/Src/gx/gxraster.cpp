@@ -1830,11 +1830,12 @@ void ParallelFor(int count, const std::function<void(int)>& job) {
 namespace {
 
 // The blocks a draw of count primitives is set up in, and the primitives of each: few primitives
-// are not worth the pool's start, one block; else blocks of at least kMinBlock, four or more to a
-// thread, so that the last round of them keeps every thread busy.
+// are not worth the pool's start, one block; else blocks of at least kMinBlock, two or more to a
+// thread, so that the last round of them keeps every thread busy (with the set-ups of the draws
+// that follow beside it). Each tile walks every block of the pass, so there are no more of them.
 void Blocks(int count, int* used, int* size) {
   constexpr int kMinBlock = 32, kMaxBlocks = 64;
-  const int blocks = count < 2 * kMinBlock ? 1 : std::min(kMaxBlocks, std::max(Threads() * 4, count / 256));
+  const int blocks = count < 2 * kMinBlock ? 1 : std::min(kMaxBlocks, std::max(Threads() * 2, count / 256));
   *size = std::max(kMinBlock, (count + blocks - 1) / blocks);
   *used = std::max(1, (count + *size - 1) / *size);
 }
