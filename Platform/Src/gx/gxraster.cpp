@@ -1911,7 +1911,7 @@ void FinishDrawThen(int thenCount, const std::function<void(int)>* then) {
   const bool thenHere = then && thenCount > 0 && Threads() > 1 && !gGeneralOnly && thenCount > 1;
   bool thenDone = false;
   // What then reads follows the tiles (which make a pending clear) or the clear made here.
-  auto thenApart = [then, thenCount] {
+  auto thenAlone = [then, thenCount] {
     if (gClearPending) {
       gClearPending = false;
       ClearNow(gClear);
@@ -1920,7 +1920,7 @@ void FinishDrawThen(int thenCount, const std::function<void(int)>* then) {
   };
   if (bt.used == 0 && bt.setupsUsed == 0) {
     EndDispatch();
-    if (then) thenApart();
+    if (then) thenAlone();
     return;
   }
   // The triangles counted: those the tiles draw, and those passed over as hidden in their set-up.
@@ -2010,7 +2010,7 @@ void FinishDrawThen(int thenCount, const std::function<void(int)>* then) {
   // The set-ups let go of their textures.
   for (int i = 0; i < bt.setupsUsed; ++i) *bt.setups[(size_t)i] = DrawSetup();
   bt.setupsUsed = 0;
-  if (then && !thenDone) thenApart();
+  if (then && !thenDone) thenAlone();
 }
 
 }  // namespace
