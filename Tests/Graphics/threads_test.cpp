@@ -546,4 +546,45 @@ TEST_F(Threads, EveryThreadCountDrawsTheSameFrame) {
   }
 }
 
+// A display copy (with its clear) sent right after the draws, so that its lines are made as the
+// step after the pass over the tiles, by the same threads: it copies the finished frame, the same
+// at every thread count, and the frame buffer is cleared after it. The tiles of the top rows, which
+// the copy reads first, have the least to draw, so they are drawn last.
+TEST_F(Threads, ADisplayCopyRightAfterTheDrawsCopiesTheFinishedFrame) {
+  std::vector<u32> first;
+  for (int threads : {1, 2, 3, 8}) {
+    SCOPED_TRACE(threads);
+    SetUp();
+    PLGXSetRasterThreads(threads);
+    ScreenProjection();
+    GXClearVtxDesc();
+    GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
+    GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT);
+    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_POS, GX_POS_XYZ, GX_F32, 0);
+    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_CLR0, GX_CLR_RGBA, GX_RGBA8, 0);
+    GXSetPixelFmt(GX_PF_RGBA6_Z24, GX_ZC_LINEAR);
+    GXSetZMode(GX_TRUE, GX_ALWAYS, GX_TRUE);
+    GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_NOOP);
+    GXSetDispCopySrc(0, 0, kW, kH);
+    GXSetDispCopyDst(kW, kH);
+    GXSetDispCopyYScale(1.0f);
+    GXSetCopyClear({200, 100, 50, 80}, 0x123456);
+    for (int layer = 0; layer < 30; ++layer)
+      Rect((f32)(layer % 7), layer < 6 ? 0.0f : 64.0f, (f32)(kW - layer % 5), (f32)kH,
+           {(u8)(40 * layer), (u8)(255 - 7 * layer), (u8)(90 + 5 * layer), 120}, 0.01f * (f32)layer);
+    Aligned xfb((size_t)kW * kH * 2);
+    GXCopyDisp(xfb.data, GX_TRUE);
+    GXDrawDone();
+    std::vector<u32> frame;
+    for (size_t i = 0; i + 3 < (size_t)kW * kH * 2; i += 4) frame.push_back(Rd(xfb.data + i));
+    EXPECT_EQ(Depth(kW / 2, kH / 2), 0x123456u);
+    if (first.empty()) {
+      first = frame;
+      EXPECT_NE(frame[(size_t)kW / 4], frame[(size_t)kW / 2 * (kH - 1)]);
+      continue;
+    }
+    EXPECT_EQ(Differing(frame, first), 0u);
+  }
+}
+
 }  // namespace

@@ -200,10 +200,12 @@ size_t DisplayCopy(const Rect& r, u8* dest, u32 control) {
   const int lines = (int)((u32)r.h * 256 / step);
   const int width = r.w & ~1;
   if (stride < (u32)width * 2) {
+    FinishEfb();
     Error("display copy %d pixels wide into lines of %u bytes", width, stride);
     return 0;
   }
   if (!dest || !PLGXWritable(dest, (size_t)stride * lines)) {
+    FinishEfb();
     Error("display copy to 0x%06x (%d lines of %u bytes) outside memory", gp.bp[GX_BP_COPY_DST], lines, stride);
     return 0;
   }
@@ -212,9 +214,10 @@ size_t DisplayCopy(const Rect& r, u8* dest, u32 control) {
   const int gammaMode = (int)Field(control, GX_COPY_GAMMA_SHIFT, 2);
   GammaTable(gammaMode, gamma);
   const u8* const table = gammaMode == GX_GM_1_0 ? nullptr : gamma;
-  // Bands of lines on the rasteriser's threads: each line is made from the frame buffer alone.
+  // Bands of lines on the rasteriser's threads, once what waits to be drawn is drawn (by the same
+  // threads, at the same wake): each line is made from the frame buffer alone.
   constexpr int kBand = 16;
-  ParallelFor((lines + kBand - 1) / kBand, [&](int band) {
+  FinishEfbThen((lines + kBand - 1) / kBand, [&](int band) {
     u32 line[1024];
     for (int j = band * kBand; j < std::min(lines, band * kBand + kBand); ++j) {
       int sy = r.y + (int)(((u32)j * step) >> 8);
@@ -369,11 +372,12 @@ void Clear(const Rect& r) {
 }  // namespace
 
 void ExecuteCopy(u32 control) {
-  FinishEfb();
   Processor& gp = GP();
   const u32 tl = gp.bp[GX_BP_COPY_SRC_TL], wh = gp.bp[GX_BP_COPY_SRC_WH];
   Rect r{(int)Field(tl, 0, 10), (int)Field(tl, 10, 10), (int)Field(wh, 0, 10) + 1, (int)Field(wh, 10, 10) + 1};
   u8* dest = PLGXResolveAddress24(gp.bp[GX_BP_COPY_DST]);
+  // The display copy finishes the drawing itself, its lines made as the drawing's last step.
+  if (!(control & GX_COPY_TO_XFB)) FinishEfb();
   const size_t written = (control & GX_COPY_TO_XFB) ? DisplayCopy(r, dest, control) : TextureCopy(r, dest, control);
   if (control & GX_COPY_CLEAR) Clear(r);
   // The images decoded from the memory written are out of date.

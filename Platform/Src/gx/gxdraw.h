@@ -223,6 +223,9 @@ void FinishDraw();
 /// FinishDraw, and a pending clear made: called before anything other than the rasteriser reads
 /// or writes the frame buffer.
 void FinishEfb();
+/// FinishEfb, then job(i) for each i in 0 .. count - 1 as ParallelFor runs it: with more than one
+/// rasteriser thread, as the next step of the pass over the tiles, on the same wake of the threads.
+void FinishEfbThen(int count, const std::function<void(int)>& job);
 /// A clear of part of the frame buffer: the colour bits outside keep set to color, the depth to
 /// depth when z is set, in columns x0 .. x1 - 1 of rows y0 .. y1 - 1.
 struct EfbClear {
@@ -249,6 +252,9 @@ void SetUpPrimitives(const DrawSetup& s, int count, const std::function<void(int
 /// Whether a draw may be set up behind the calls that follow it (SetUpPrimitivesBehind): with more
 /// than one rasteriser thread.
 bool SetsUpBehind();
+/// The draws whose set-ups run behind the calls at once, at most (SetUpPrimitivesBehind): a draw's
+/// copy of what its set-up reads is read until kMaxDrawsBehind more draws have been handed over.
+constexpr int kMaxDrawsBehind = 4;
 /// As SetUpPrimitives, on the rasteriser's threads while the caller goes on: draw gets the kept
 /// copy of s and must read nothing the calls after it may change. What follows that needs the
 /// threads or the gathered triangles waits for it first.

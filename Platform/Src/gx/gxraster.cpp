@@ -1163,16 +1163,24 @@ thread_local Bins* tSink = nullptr;
 // Set while this thread runs one of the pool's jobs.
 thread_local bool tInPool = false;
 
-// The pool's threads wait on its counters themselves (a futex): an idle worker sleeps until the next
-// jobs are handed over, and the calling thread, once it has run out of items, sleeps until the last
-// worker ends. Nothing spins, so idle threads take no processor time from the game's own threads or
-// from other programs.
+using Job = std::function<u64(int)>;
+
+// The pool's threads wait on its counters themselves (a futex). Its work comes in dispatches: the
+// first jobs handed over wake the idle workers, and jobs handed over while a dispatch is open join
+// it, each a phase its workers pass to when they have taken the items of the one before, so that
+// the set-ups of a frame's draws and its pass over the tiles wake them once. A phase may have to
+// wait for every item of the phases before it to end (a barrier): a worker there, or one that has
+// run out of phases while the dispatch is open, spins a little and then sleeps. A dispatch is
+// closed by Run: the calling thread takes what items are left, and once the workers have ended
+// them they sleep until the next one; idle threads take no processor time from the game's own
+// threads or from other programs.
 class Pool {
  public:
   explicit Pool(int workers) {
     for (int i = 0; i < workers; ++i) threads_.emplace_back([this] { Work(); });
   }
   ~Pool() {
+    Close();
     {
       std::lock_guard<std::mutex> l(m_);
       quit_.store(true);
@@ -1182,64 +1190,149 @@ class Pool {
     for (auto& t : threads_) t.join();
   }
   int Workers() const { return (int)threads_.size(); }
-  // Runs job(i) for i in 0 .. count - 1, each once, on the workers and the calling thread;
-  // returns the sum of what the calls returned. What was started first ends first.
-  u64 Run(int count, const std::function<u64(int)>& job) {
-    Wait();
-    Publish(count, &job);
-    Items();
-    WaitIdle();
-    job_ = nullptr;
-    return sum_.load();
+  // Runs job(i) for i in 0 .. count - 1, each once, on the workers and the calling thread, once
+  // every item handed over before has ended, and then (when then is given) then(i) for i in
+  // 0 .. thenCount - 1 once those have ended; returns the sum of what the calls of job returned.
+  // The dispatch ends with it.
+  u64 Run(int count, const Job& job, int thenCount = 0, const Job* then = nullptr) {
+    if (open_ && used_ + 2 > kMaxPhases) Close();
+    const int first = Add(count, &job, nullptr);
+    if (then) Add(thenCount, then, nullptr);
+    Close();
+    return phases_[first].sum.load();
   }
-  // Starts job(i) for i in 0 .. count - 1 on the workers and returns at once; Wait, or the next
-  // Run or Start, takes the items left and waits for it to end.
-  void Start(int count, std::function<u64(int)> job) {
-    Wait();
-    behind_ = std::move(job);
-    Publish(count, &behind_);
-    started_ = true;
+  // Starts job(i) for i in 0 .. count - 1 on the workers and returns at once (no barrier: its items
+  // may run beside those of the jobs started before it). Settle or Run take the items left.
+  void Start(int count, Job job) {
+    if (open_ && used_ == kMaxPhases) Close();
+    Add(count, nullptr, &job);
+    ++started_;
   }
-  // Hands the workers job(i) for i in 0 .. count - 1 and wakes them.
-  void Publish(int count, const std::function<u64(int)>* job) {
-    {
-      std::lock_guard<std::mutex> l(m_);
-      job_ = job;
-      count_ = count;
-      next_.store(0);
-      sum_.store(0);
-      busy_.store((int)threads_.size());
-      generation_.fetch_add(1);
-    }
-    generation_.notify_all();
+  // Until every item handed over has ended, the calling thread taking those not yet taken: they
+  // may be asleep, or have lost their processors to other programs. The dispatch stays open.
+  void Settle() {
+    started_ = 0;
+    if (!open_) return;
+    Take();
+    WaitEnded(items_);
   }
-  void Wait() {
-    if (!started_) return;
-    // What the workers have not taken yet is done here rather than waited for: they may be
-    // asleep, or have lost their processors to other programs.
-    Items();
-    WaitIdle();
-    started_ = false;
-    job_ = nullptr;
-    behind_ = nullptr;
+  // The jobs started since the pool last settled, which may still be running.
+  int Started() const { return started_; }
+  // Ends the dispatch: the items left are taken here, and the workers go back to sleep.
+  void Close() {
+    started_ = 0;
+    if (!open_) return;
+    closed_.store(true);
+    Signal();
+    Take();
+    WaitEnded(items_);
+    for (int busy = busy_.load(); busy != 0; busy = busy_.load()) busy_.wait(busy);
+    for (int i = 0; i < used_; ++i) phases_[i].owned = nullptr;
+    open_ = false;
   }
 
  private:
-  // Until every worker has ended the jobs handed over last.
-  void WaitIdle() {
-    for (int busy = busy_.load(); busy != 0; busy = busy_.load()) busy_.wait(busy);
+  static constexpr int kMaxPhases = 16;
+  struct alignas(64) Phase {
+    const Job* job = nullptr;
+    Job owned;      // the job Start handed over
+    int count = 0;
+    int before = 0;  // items of the phases before, which end first where it has a barrier
+    bool barrier = false;
+    alignas(64) std::atomic<int> next{0};
+    std::atomic<u64> sum{0};
+  };
+
+  // Hands over a phase (job, or owned moved in), opening a dispatch where none is; returns its place.
+  int Add(int count, const Job* job, Job* owned) {
+    const bool opening = !open_;
+    if (opening) {
+      std::lock_guard<std::mutex> l(m_);
+      used_ = 0;
+      items_ = 0;
+      ended_.store(0);
+      published_.store(0);
+      closed_.store(false);
+      busy_.store((int)threads_.size());
+    }
+    Phase& p = phases_[used_];
+    if (owned) {
+      p.owned = std::move(*owned);
+      p.job = &p.owned;
+    } else {
+      p.job = job;
+    }
+    p.count = count;
+    p.before = items_;
+    p.barrier = job != nullptr;
+    p.next.store(0);
+    p.sum.store(0);
+    items_ += count;
+    const int at = used_++;
+    published_.store(used_);
+    if (opening) {
+      open_ = true;
+      {
+        std::lock_guard<std::mutex> l(m_);
+        generation_.fetch_add(1);
+      }
+      generation_.notify_all();
+    } else {
+      Signal();
+    }
+    return at;
   }
-  void Items() {
-    u64 sum = 0;
+  // Wakes the workers that sleep for the next phase.
+  void Signal() {
+    signal_.fetch_add(1);
+    if (sleepers_.load() > 0) signal_.notify_all();
+  }
+  // The items of the phases from *k on, on the calling thread; *k is left past the last.
+  void Items(int* k) {
     const bool wasInPool = tInPool;
     tInPool = true;
-    for (;;) {
-      const int i = next_.fetch_add(1);
-      if (i >= count_) break;
-      sum += (*job_)(i);
+    for (int published = published_.load(); *k < published; ++*k) {
+      Phase& p = phases_[*k];
+      u64 sum = 0;
+      int taken = 0;
+      if (p.next.load() >= p.count) continue;
+      if (p.barrier) WaitEnded(p.before);
+      for (;;) {
+        const int i = p.next.fetch_add(1);
+        if (i >= p.count) break;
+        sum += (*p.job)(i);
+        ++taken;
+      }
+      if (taken > 0) {
+        p.sum.fetch_add(sum);
+        ended_.fetch_add(taken);
+        if (endWaiters_.load() > 0) ended_.notify_all();
+      }
     }
     tInPool = wasInPool;
-    sum_.fetch_add(sum);
+  }
+  void Take() {
+    int k = 0;
+    Items(&k);
+  }
+  // Whether done() turns true within kSpinMicros, spinning.
+  template <typename Done>
+  static bool SpinFor(Done done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::microseconds(kSpinMicros);
+    for (;;) {
+      for (int i = 0; i < 16; ++i) {
+        if (done()) return true;
+        _mm_pause();
+      }
+      if (std::chrono::steady_clock::now() >= end) return done();
+    }
+  }
+  // Until target items of the dispatch have ended: a short spin, then asleep.
+  void WaitEnded(int target) {
+    if (SpinFor([&] { return ended_.load() >= target; })) return;
+    endWaiters_.fetch_add(1);
+    for (int v = ended_.load(); v < target; v = ended_.load()) ended_.wait(v);
+    endWaiters_.fetch_sub(1);
   }
   void Work() {
     unsigned seen = 0;
@@ -1247,24 +1340,47 @@ class Pool {
       generation_.wait(seen);
       if (quit_.load()) return;
       {
-        // The job's fields were written under the lock before the generation moved on.
+        // The dispatch's fields were written under the lock before the generation moved on.
         std::lock_guard<std::mutex> l(m_);
         seen = generation_.load();
       }
-      Items();
+      int k = 0;
+      for (;;) {
+        Items(&k);
+        if (k < published_.load()) continue;
+        if (closed_.load()) {
+          // Handed over before the close: taken above, or seen now.
+          if (k < published_.load()) continue;
+          break;
+        }
+        // The next phase of the open dispatch, a short spin, then asleep.
+        if (SpinFor([&] { return k < published_.load() || closed_.load(); })) continue;
+        sleepers_.fetch_add(1);
+        for (unsigned s = signal_.load(); k >= published_.load() && !closed_.load(); s = signal_.load())
+          signal_.wait(s);
+        sleepers_.fetch_sub(1);
+      }
       if (busy_.fetch_sub(1) == 1) busy_.notify_all();
     }
   }
 
+  // A worker waits this long, spinning, for the next phase of an open dispatch or for a barrier,
+  // before it sleeps: the phases of a frame follow each other by less.
+  static constexpr int kSpinMicros = 50;
   std::vector<std::thread> threads_;
   std::mutex m_;
-  const std::function<u64(int)>* job_ = nullptr;
-  std::function<u64(int)> behind_;  // the job Start began
-  bool started_ = false;            // ... and it may not have ended
-  int count_ = 0;
-  // Taken item by item by every thread.
-  alignas(64) std::atomic<int> next_{0};
-  std::atomic<u64> sum_{0};
+  Phase phases_[kMaxPhases];
+  // The calling thread's own: the dispatch is open, its phases, its items.
+  bool open_ = false;
+  int used_ = 0;
+  int started_ = 0;
+  int items_ = 0;
+  alignas(64) std::atomic<int> published_{0};
+  std::atomic<bool> closed_{false};
+  alignas(64) std::atomic<int> ended_{0};
+  std::atomic<int> endWaiters_{0};
+  alignas(64) std::atomic<unsigned> signal_{0};
+  std::atomic<int> sleepers_{0};
   alignas(64) std::atomic<int> busy_{0};
   alignas(64) std::atomic<unsigned> generation_{0};
   std::atomic<bool> quit_{false};
@@ -1273,9 +1389,33 @@ class Pool {
 int gThreads = 0;  // 0 until first asked for
 Pool* gPool = nullptr;
 
-// Waits for a draw set up behind the calls (SetUpPrimitivesBehind), if any.
+Batch& TheBatch();
+
+// Draws QuadsMayHideBehind turned down while set-ups ran behind, without their end: the blocks
+// the batch held at each, whose triangles tell, once set up, whether the draw counted towards the
+// rest from early passes (gHideRest).
+int gHideChecks[kMaxDrawsBehind];
+int gHideCheckCount = 0;
+
+// Waits for the draws set up behind the calls (SetUpPrimitivesBehind), if any.
 void WaitBehind() {
-  if (gPool) gPool->Wait();
+  if (gPool) gPool->Settle();
+  if (gHideCheckCount == 0) return;
+  // As QuadsMayHideBehind would have counted them had it waited: a draw behind at least
+  // kHideMinBinned triangles takes one from the rest.
+  const Batch& bt = TheBatch();
+  for (int c = 0; c < gHideCheckCount; ++c) {
+    size_t binned = 0;
+    for (int b = 0; b < gHideChecks[c]; ++b) binned += bt.blocks[(size_t)b]->tris.size();
+    if (binned >= kHideMinBinned && gHideRest > 0) --gHideRest;
+  }
+  gHideCheckCount = 0;
+}
+
+// Ends the pool's dispatch, if any, once what it holds is done: its workers sleep until the next.
+void EndDispatch() {
+  WaitBehind();
+  if (gPool) gPool->Close();
 }
 
 int Threads() {
@@ -1495,6 +1635,14 @@ bool QuadsMayHideBehind(const DrawSetup& s, int quads) {
   const PixelSetup& p = s.pixel;
   if (Threads() <= 1 || gGeneralOnly || !p.zEarly || !p.zEnable || (p.zFunc != GX_LESS && p.zFunc != GX_LEQUAL))
     return false;
+  // Where the answer is no whatever the triangles set up behind hold (a clear waits, so the batch
+  // is not empty for the draw, and the rest outlasts the draws whose counts are still to come),
+  // the set-ups go on: the draw is counted towards the rest when they have ended (WaitBehind).
+  if (gHideJudged && gClearPending && quads >= kHideMinQuads && gHideRest > gHideCheckCount && gPool &&
+      gPool->Started() > 0 && gHideCheckCount < kMaxDrawsBehind) {
+    gHideChecks[gHideCheckCount++] = TheBatch().used;
+    return false;
+  }
   WaitBehind();
   if (!gHideJudged) {
     gHideJudged = true;
@@ -1682,11 +1830,12 @@ void ParallelFor(int count, const std::function<void(int)>& job) {
 namespace {
 
 // The blocks a draw of count primitives is set up in, and the primitives of each: few primitives
-// are not worth the pool's start, one block; else blocks of at least kMinBlock, four or more to a
-// thread, so that the last round of them keeps every thread busy.
+// are not worth the pool's start, one block; else blocks of at least kMinBlock, two or more to a
+// thread, so that the last round of them keeps every thread busy (with the set-ups of the draws
+// that follow beside it). Each tile walks every block of the pass, so there are no more of them.
 void Blocks(int count, int* used, int* size) {
   constexpr int kMinBlock = 32, kMaxBlocks = 64;
-  const int blocks = count < 2 * kMinBlock ? 1 : std::min(kMaxBlocks, std::max(Threads() * 4, count / 256));
+  const int blocks = count < 2 * kMinBlock ? 1 : std::min(kMaxBlocks, std::max(Threads() * 2, count / 256));
   *size = std::max(kMinBlock, (count + blocks - 1) / blocks);
   *used = std::max(1, (count + *size - 1) / *size);
 }
@@ -1719,7 +1868,8 @@ void SetUpPrimitives(const DrawSetup& s, int count, const std::function<void(int
 bool SetsUpBehind() { return Threads() > 1 && !gGeneralOnly; }
 
 void SetUpPrimitivesBehind(const DrawSetup& s, int count, std::function<void(const DrawSetup&, int, int)> draw) {
-  WaitBehind();
+  // The set-ups of the draws before go on beside this one's, but for kMaxDrawsBehind of them.
+  if (gPool && gPool->Started() >= kMaxDrawsBehind) WaitBehind();
   int used, size;
   Blocks(count, &used, &size);
   Batch& bt = TheBatch();
@@ -1746,10 +1896,33 @@ void EndDraw() {
   if (bt.primitives > kMaxPrimitives || bt.setupsUsed >= kMaxSetups) FinishDraw();
 }
 
-void FinishDraw() {
+namespace {
+
+// FinishDraw; where then is given, then(i) for i in 0 .. thenCount - 1 after the pass over the
+// tiles, on the rasteriser's threads as ParallelFor runs it: in the same dispatch of the pool as
+// the pass when there is one.
+void FinishDrawThen(int thenCount, const std::function<void(int)>* then) {
   WaitBehind();
   Batch& bt = TheBatch();
-  if (bt.used == 0 && bt.setupsUsed == 0) return;
+  const Job thenJob = [then](int i) -> u64 {
+    (*then)(i);
+    return 0;
+  };
+  const bool thenHere = then && thenCount > 0 && Threads() > 1 && !gGeneralOnly && thenCount > 1;
+  bool thenDone = false;
+  // What then reads follows the tiles (which make a pending clear) or the clear made here.
+  auto thenAlone = [then, thenCount] {
+    if (gClearPending) {
+      gClearPending = false;
+      ClearNow(gClear);
+    }
+    ParallelFor(thenCount, *then);
+  };
+  if (bt.used == 0 && bt.setupsUsed == 0) {
+    EndDispatch();
+    if (then) thenAlone();
+    return;
+  }
   // The triangles counted: those the tiles draw, and those passed over as hidden in their set-up.
   u64 triangles = 0;
   size_t binned = 0;
@@ -1766,7 +1939,7 @@ void FinishDraw() {
       for (int t = 0; t < kTiles; ++t) cost[t] += bt.blocks[(size_t)b]->cost[t];
     for (int t = 0; t < kTiles; ++t) order[t] = t;
     std::stable_sort(order, order + kTiles, [&cost](int a, int b) { return cost[a] > cost[b]; });
-    GP().stats.pixels += ThePool().Run(kTiles, [&bt, &order](int i) -> u64 {
+    const Job tiles = [&bt, &order](int i) -> u64 {
       const int t = order[i];
       const int tx = t % kTilesX, ty = t / kTilesX;
       const Clip c = {tx * kTile, ty * kTile, std::min(kEfbW, tx * kTile + kTile) - 1,
@@ -1822,8 +1995,11 @@ void FinishDraw() {
       // The tile's depths are final: its records for the set-up that follows (QuadsMayHideBehind).
       if (gRecordPass) TileFar(depth, t);
       return written;
-    });
+    };
+    GP().stats.pixels += ThePool().Run(kTiles, tiles, thenHere ? thenCount : 0, thenHere ? &thenJob : nullptr);
+    thenDone = thenHere;
   }
+  EndDispatch();
   // The tiles made the pending clear; without them it waits for the next pass or FinishEfb.
   if (binned > 0) gClearPending = false;
   for (int b = 0; b < bt.used; ++b) bt.blocks[(size_t)b]->Clear();
@@ -1834,7 +2010,12 @@ void FinishDraw() {
   // The set-ups let go of their textures.
   for (int i = 0; i < bt.setupsUsed; ++i) *bt.setups[(size_t)i] = DrawSetup();
   bt.setupsUsed = 0;
+  if (then && !thenDone) thenAlone();
 }
+
+}  // namespace
+
+void FinishDraw() { FinishDrawThen(0, nullptr); }
 
 void FinishEfb() {
   FinishDraw();
@@ -1843,6 +2024,8 @@ void FinishEfb() {
     ClearNow(gClear);
   }
 }
+
+void FinishEfbThen(int count, const std::function<void(int)>& job) { FinishDrawThen(count, &job); }
 
 void ClearEfb(const EfbClear& c) {
   if (Threads() <= 1 || gGeneralOnly) {

@@ -547,11 +547,13 @@ void DrawPrimitive(int prim, int vat, const u8* data, int count) {
   const int perPrim = VerticesEach(prim);
   GP().stats.vertices += (u64)count;
   if (perPrim > 0 && !Indexed(l) && SetsUpBehind()) {
-    // Two copies in turn: the one the last draw's set-up may still read, and this draw's.
-    static BehindDraw* draws[2] = {new BehindDraw(), new BehindDraw()};
+    // Copies in turn: those the set-ups of the last kMaxDrawsBehind draws may still read, and this
+    // draw's.
+    static BehindDraw* draws[kMaxDrawsBehind + 1];
     static int next = 0;
+    if (!draws[next]) draws[next] = new BehindDraw();
     BehindDraw& d = *draws[next];
-    next ^= 1;
+    next = (next + 1) % (kMaxDrawsBehind + 1);
     d.loader = l;
     d.prim = prim;
     d.count = count;
