@@ -564,11 +564,14 @@ bool MakeCellRows(const _TBCollisionMesh* mesh, MeshCache* cache, CellRow* rows,
   return true;
 }
 
+/// What a copy's rows are aligned to within its block.
+constexpr unsigned int kRowsAlign = 128;
+
 /// A copy's block for the mesh with rowBytes of rows, its header filled in as a copy of nothing yet,
-/// the rows (on a 64-byte line, so that a row of 64 bytes is one line of the cache) zeroed; NULL when
-/// the heap has no such block.
+/// the rows (on a 128-byte boundary: a row of 64 bytes is one line of the cache, and a grand row of 128
+/// two lines that the cache fetches as a pair) zeroed; NULL when the heap has no such block.
 MeshCache* NewCopy(const _TBCollisionMesh* mesh, u64 rowBytes, void** rows) {
-  unsigned char* block = (unsigned char*)bkHeapAlloc((unsigned int)(sizeof(MeshCache) + 64 + rowBytes),
+  unsigned char* block = (unsigned char*)bkHeapAlloc((unsigned int)(sizeof(MeshCache) + kRowsAlign + rowBytes),
                                                      "collMeshCache", 0, BALLOCFLAG_MALLOC | EBMODULEID_COLLISION);
   if (!block) return nullptr;
   MeshCache* cache = (MeshCache*)block;
@@ -577,7 +580,7 @@ MeshCache* NewCopy(const _TBCollisionMesh* mesh, u64 rowBytes, void** rows) {
   cache->nodes = mesh->nodes.get();
   memcpy(cache->min, mesh->min, sizeof(cache->min));
   memcpy(cache->max, mesh->max, sizeof(cache->max));
-  *rows = (void*)(((uintptr_t)(block + sizeof(MeshCache)) + 63) & ~(uintptr_t)63);
+  *rows = (void*)(((uintptr_t)(block + sizeof(MeshCache)) + kRowsAlign - 1) & ~(uintptr_t)(kRowsAlign - 1));
   memset(*rows, 0, (size_t)rowBytes);
   cache->noofNodes = 0;
   cache->boxes = nullptr;
@@ -739,8 +742,8 @@ void MakeOne(_TBCollisionMesh* mesh) {
   int largestFree = 0;
   bkHeapFreeSpace(&largestFree);
   const bool withGrand = noofGrand > 0 && grandBytes + scratchBytes < 0x40000000u &&
-                         (u64)largestFree >= 2 * (sizeof(MeshCache) + 64 + grandBytes) + scratchBytes;
-  const u64 bytes = sizeof(MeshCache) + 64 + rowBytes;
+                         (u64)largestFree >= 2 * (sizeof(MeshCache) + kRowsAlign + grandBytes) + scratchBytes;
+  const u64 bytes = sizeof(MeshCache) + kRowsAlign + rowBytes;
   if (!withGrand && (bytes > 0x40000000u || (u64)largestFree < 2 * bytes)) return;
   unsigned int at = Home(key);
   unsigned int n = 0;
