@@ -294,22 +294,34 @@ struct EntrySearch {
     return grandOf[r] != kOdd ? grandOf[r] : grandOf[parent];
   }
   /// For row r's subtree (its parent's row given): false where every triangle's box below it lies
-  /// apart from the region, else true with the grand row below which all the others lie.
-  bool Below(unsigned int r, unsigned int parent, unsigned int* at) const {
-    int found = 0;
-    unsigned int one = 0;
+  /// apart from the region, else true with the grand rows below which all the others lie, *n of them
+  /// (kEntryRows at most), in the order a walk meets them, none within another.
+  bool Below(unsigned int r, unsigned int parent, unsigned int* rows, int* n) const {
+    unsigned int part[2][kEntryRows];
+    int count[2] = {0, 0}, found = 0;
+    // Whether only the row holding r's children holds what lies below r: a child that is a triangle
+    // is one of that row's lanes, and a child's rows naming r's own grand row name all of r.
+    bool whole = false;
     for (int s = 0; s < 2; s++) {
       if (Apart(r, s)) continue;
-      unsigned int below;
-      if (links[r].leaves & (1u << s))
-        below = GrandOf(r, parent);
-      else if (!Below(s == 0 ? r + 1 : (unsigned int)links[r].right, r, &below))
+      if (links[r].leaves & (1u << s)) {
+        found++;
+        whole = true;
         continue;
+      }
+      if (!Below(s == 0 ? r + 1 : (unsigned int)links[r].right, r, part[s], &count[s])) continue;
       found++;
-      one = below;
+      for (int i = 0; i < count[s]; i++) whole |= grandOf[r] != kOdd && part[s][i] == grandOf[r];
     }
     if (found == 0) return false;
-    *at = found == 2 ? GrandOf(r, parent) : one;
+    if (whole || count[0] + count[1] > kEntryRows) {
+      rows[0] = GrandOf(r, parent);
+      *n = 1;
+      return true;
+    }
+    *n = 0;
+    for (int s = 0; s < 2; s++)
+      for (int i = 0; i < count[s]; i++) rows[(*n)++] = part[s][i];
     return true;
   }
 };
@@ -365,8 +377,11 @@ void MakeEntries(MeshCache* cache, const EntryFields& f, unsigned int* entries, 
           search.min[k] = f.edges[k][at[k]];
           search.max[k] = f.edges[k][at[k] + 2];
         }
-        unsigned int from;
-        entries[c] = search.Below(0, 0, &from) ? from : kNoEntry;
+        unsigned int rows[kEntryRows];
+        int n = 0;
+        if (!search.Below(0, 0, rows, &n)) n = 0;
+        static_assert(kEntryRows == 2 && (kNoEntry & 0xFFFFu) == kEntryNone, "a cell's rows are the halves of its word");
+        entries[c] = n == 0 ? kNoEntry : rows[0] | (n == 2 ? rows[1] : kEntryNone) << 16;
       }
   *f.entries = entries;
 }
@@ -732,7 +747,8 @@ void MakeOne(_TBCollisionMesh* mesh) {
   // its copy holds its rows and links.
   const unsigned int noofGrand = tree ? CountEvenNodes(mesh->nodes) : 0;
   unsigned int entryRes[3] = {0, 0, 0};
-  const bool withEntries = noofGrand > 0 && EntryResolution(mesh->min, mesh->max, entryRes);
+  // (A cell's word of the entries holds two grand rows' numbers in 16 bits each.)
+  const bool withEntries = noofGrand > 0 && noofGrand < kEntryNone && EntryResolution(mesh->min, mesh->max, entryRes);
   const u64 grandBytes = GrandBytes(noofGrand, withEntries ? entryRes : nullptr);
   const u64 scratchBytes = ScratchBytes(reached);
   const u64 rowBytes = tree ? (u64)reached * (sizeof(TreeChildBoxes) + sizeof(TreeLinks))
