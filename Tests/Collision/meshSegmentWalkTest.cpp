@@ -740,6 +740,36 @@ TEST_F(SegmentWalks, TheDecodedTreeHoldsEachNodesChildBoxesAsTheNodeDecodesThem)
   }
 }
 
+TEST_F(SegmentWalks, ATreesCopyHoldsEachTriangleAndItsFlagsAsTheMeshGivesThemAndWalksWithTheSameRecords) {
+  // The segment walk over the grand rows tests each triangle on the copy's own of it: its corners and
+  // normal must be the mesh's bit for bit, and its flag byte (which the records' filing reads) its own,
+  // so that the walks' records are those of the walk without the copy, flags and all.
+  Random rnd = {4040u};
+  for (bool layered : {false, true}) {
+    std::vector<CollMeshTriangle> tris = RandomMesh(&rnd, 6, layered);
+    const uint8_t kFlags[] = {0x00, 0x10, 0x20, 0x40, 0x70};
+    for (CollMeshTriangle& t : tris) t.flags = kFlags[rnd.Int(5)];
+    _TBCollisionMesh* m = Load(tris, {});
+    ASSERT_NE(m, nullptr);
+    const bcol::MeshCache* cache = bcol::MeshCacheFind(m);
+    ASSERT_NE(cache, nullptr);
+    ASSERT_NE(cache->grand, nullptr);
+    ASSERT_NE(cache->corners, nullptr);
+    ASSERT_NE(cache->triFlags, nullptr);
+    for (unsigned int t = 0; t < m->noofTris; t++) {
+      _TBCollisionTriangle own;
+      bcol::MeshTriangleLocal(m, m->tris.get()[t], &own);
+      EXPECT_EQ(memcmp(&cache->corners[t], &own, sizeof(own)), 0) << "triangle " << t;
+      EXPECT_EQ(cache->triFlags[t], m->tris.get()[t].flags) << "triangle " << t;
+    }
+    std::vector<_TBCollisionLine> lines = EdgeSegments(6);
+    for (int i = 0; i < 200; i++) lines.push_back(RandomSegment(&rnd, 6));
+    int hits = 0, compared = 0;
+    SameRecordsWithoutCopy(m, lines, 0.0f, 1.0f, &hits, &compared);
+    EXPECT_GT(hits, compared / 5);  // the runs must have met hits to mean anything
+  }
+}
+
 TEST_F(SegmentWalks, AGridsCopyHoldsEachCellsTriangleBoxesRoundedOutwardAndOpenWhereUnjudged) {
   Random rnd = {8u};
   std::vector<CollMeshTriangle> tris = RandomMesh(&rnd, 5, true);

@@ -611,20 +611,28 @@ MeshCache* NewCopy(const _TBCollisionMesh* mesh, u64 rowBytes, void** rows) {
   cache->noofGrand = 0;
   cache->entries = nullptr;
   cache->wideEntries = nullptr;
+  cache->corners = nullptr;
+  cache->triFlags = nullptr;
   return cache;
 }
 
-/// The bytes of a tree's grand rows, their reach and their entries (entryRes cells on each axis, or none).
-u64 GrandBytes(unsigned int noofGrand, const unsigned int* entryRes) {
+/// The bytes of a tree's triangles as its copy holds them (MeshCache::corners, then the flag bytes),
+/// with room to put the first on a line of the cache.
+u64 CornerBytes(unsigned int noofTris) { return 64 + (u64)noofTris * (sizeof(_TBCollisionTriangle) + 1); }
+static_assert(sizeof(_TBCollisionTriangle) == 64, "a triangle's corners and normal are one line of the cache");
+
+/// The bytes of a tree's grand rows, their reach and their entries (entryRes cells on each axis, or none),
+/// and its noofTris triangles.
+u64 GrandBytes(unsigned int noofGrand, const unsigned int* entryRes, unsigned int noofTris) {
   if (!noofGrand) return 0;
   auto words = [](const unsigned int* res) {
     return (u64)res[0] * res[1] * res[2] + (u64)res[0] + res[1] + res[2] + 6;  // cells and edges
   };
   unsigned int wide[3] = {0, 0, 0};
   if (entryRes) WideResolution(entryRes, wide);
-  // Each row with its lanes' reach beside it, then the entries.
+  // Each row with its lanes' reach beside it, then the entries, then the triangles.
   return (u64)noofGrand * (sizeof(TreeGrandBoxes) + 4 * sizeof(float)) +
-         (entryRes ? (words(entryRes) + words(wide)) * 4 : 0);
+         (entryRes ? (words(entryRes) + words(wide)) * 4 : 0) + CornerBytes(noofTris);
 }
 
 /// The bytes of the scratch block the grand rows are made from: the rows and links of the nodes a tree
@@ -671,7 +679,8 @@ void SetTreeReach(const _TBCollisionMesh* mesh, MeshCache* cache) {
 MeshCache* GrandCopy(const _TBCollisionMesh* mesh, unsigned int reached, unsigned int noofGrand,
                      const unsigned int* entryRes) {
   void* rows;
-  MeshCache* cache = NewCopy(mesh, GrandBytes(noofGrand, entryRes), &rows);
+  const u64 bytes = GrandBytes(noofGrand, entryRes, mesh->noofTris);
+  MeshCache* cache = NewCopy(mesh, bytes, &rows);
   if (!cache) return nullptr;
   unsigned char* scratch = (unsigned char*)bkHeapAlloc((unsigned int)ScratchBytes(reached), "collMeshCache", 0,
                                                        BALLOCFLAG_MALLOC | EBMODULEID_COLLISION);
@@ -702,6 +711,20 @@ MeshCache* GrandCopy(const _TBCollisionMesh* mesh, unsigned int reached, unsigne
         reach[g][lane] = SegmentReach(e);
       }
     cache->grandReach = reach;
+    // The triangles at the block's end (CornerBytes' room before them puts the first on a line): each
+    // one's corners and normal, then the flag bytes. (The loader checked every triangle's indices.)
+    const uintptr_t end = (uintptr_t)rows + (uintptr_t)bytes;
+    _TBCollisionTriangle* corners =
+        (_TBCollisionTriangle*)((end - (uintptr_t)(CornerBytes(mesh->noofTris) - 64)) & ~(uintptr_t)63);
+    unsigned char* flags = (unsigned char*)(corners + mesh->noofTris);
+    if (const _TBCollisionMeshTri* tris = mesh->tris) {
+      for (unsigned int t = 0; t < mesh->noofTris; t++) {
+        MeshTriangleLocal(mesh, tris[t], &corners[t]);
+        flags[t] = tris[t].flags;
+      }
+      cache->corners = corners;
+      cache->triFlags = flags;
+    }
     if (entryRes) {
       // The entries, their edges, then the wide entries and theirs.
       const u64 cells = (u64)entryRes[0] * entryRes[1] * entryRes[2];
@@ -749,7 +772,7 @@ void MakeOne(_TBCollisionMesh* mesh) {
   unsigned int entryRes[3] = {0, 0, 0};
   // (A cell's word of the entries holds two grand rows' numbers in 16 bits each.)
   const bool withEntries = noofGrand > 0 && noofGrand < kEntryNone && EntryResolution(mesh->min, mesh->max, entryRes);
-  const u64 grandBytes = GrandBytes(noofGrand, withEntries ? entryRes : nullptr);
+  const u64 grandBytes = GrandBytes(noofGrand, withEntries ? entryRes : nullptr, mesh->noofTris);
   const u64 scratchBytes = ScratchBytes(reached);
   const u64 rowBytes = tree ? (u64)reached * (sizeof(TreeChildBoxes) + sizeof(TreeLinks))
                             : noofBlocks * sizeof(CellRow) + ((noofCells + 1) * sizeof(unsigned int) + 15) / 16 * 16;

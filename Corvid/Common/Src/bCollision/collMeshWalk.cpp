@@ -311,17 +311,21 @@ static int FileTriangle(const _TBCollisionMesh* mesh, unsigned int triIndex, TBC
 /// TriangleRecords for the line-triangle test of a segment at rest (room 1, crossedOnly), the walk's
 /// segment being line: the same judgements in the same order, its one record into *c (its flags and
 /// the triangle's identity cleared first where it gives one; *c is left alone where it gives none).
+/// With copy, the triangle is taken from the working copy's (MeshCache::corners), the same values.
 __attribute__((always_inline)) static inline int StillLineRecord(const _TBCollisionMesh* mesh, unsigned int triIndex,
                                                                  const _TBCollisionLine* line,
-                                                                 _TBCollisionParameters* parms, _TBCollision* c) {
-  const _TBCollisionMeshTri& meshTri = mesh->tris.get()[triIndex];
-  _TBCollisionTriangle tri;
-  MeshTriangleLocal(mesh, meshTri, &tri);
+                                                                 _TBCollisionParameters* parms, _TBCollision* c,
+                                                                 const MeshCache* copy = nullptr) {
+  _TBCollisionTriangle gathered;
+  const _TBCollisionTriangle* held = copy ? &copy->corners[triIndex] : nullptr;
+  if (!held) MeshTriangleLocal(mesh, mesh->tris.get()[triIndex], &gathered);
+  const _TBCollisionTriangle& tri = held ? *held : gathered;
+  const unsigned int triFlags = held ? copy->triFlags[triIndex] : mesh->tris.get()[triIndex].flags;
   float along, r, ds, de;
   BoxAlongNormal(parms->objectBounds, tri, line, &along, &r, &ds, &de);
   if (!EndsCross(ds, de)) return 0;
   if (along + r < 0.0f || along - r > 0.0f) return -1;
-  parms->flags = (int)(((unsigned int)parms->flags & ~BCOLLFLAG_TRIANGLEBYTE) | ((unsigned int)meshTri.flags << 24));
+  parms->flags = (int)(((unsigned int)parms->flags & ~BCOLLFLAG_TRIANGLEBYTE) | (triFlags << 24));
   float P[4];
   if (CrossesFaceFrom(line, &tri, ds, de, P) <= 0) return 0;
   c->flags = 0;
@@ -331,9 +335,10 @@ __attribute__((always_inline)) static inline int StillLineRecord(const _TBCollis
 }
 
 /// FileTriangle(mesh, triIndex, line test, parms, 1, true) for a walk whose test is the line-triangle
-/// test of a segment at rest (LineTestAtRest): the same records filed.
+/// test of a segment at rest (LineTestAtRest): the same records filed. copy: a working copy holding
+/// the mesh's triangles, or NULL.
 __attribute__((noinline)) static void FileStillLine(const _TBCollisionMesh* mesh, unsigned int triIndex,
-                                                    _TBCollisionParameters* parms) {
+                                                    _TBCollisionParameters* parms, const MeshCache* copy) {
   if (triIndex >= mesh->noofTris) return;
   const int n = parms->collisions;
   if ((parms->flags & (BCOLLFLAG_BOOLEAN | BCOLLFLAG_TIME)) == BCOLLFLAG_TIME && n < parms->maxCollisions) {
@@ -344,7 +349,7 @@ __attribute__((noinline)) static void FileStillLine(const _TBCollisionMesh* mesh
     for (int j = 0; j < n; j++) last &= !(parms->collisionInfo[j].time > 0.0f);
     if (last) {
       _TBCollision* r = &parms->collisionInfo[n];
-      if (StillLineRecord(mesh, triIndex, (const _TBCollisionLine*)parms->primitive, parms, r) <= 0) return;
+      if (StillLineRecord(mesh, triIndex, (const _TBCollisionLine*)parms->primitive, parms, r, copy) <= 0) return;
       r->info3D.mesh2 = (_TBCollisionMesh*)mesh;
       r->info3D.tri2 = (unsigned short)triIndex;
       if (parms->flags & BCOLLFLAG_FACEID) r->info3D.typeID2 = (unsigned int)mesh->tris.get()[triIndex].faceId;
@@ -354,7 +359,7 @@ __attribute__((noinline)) static void FileStillLine(const _TBCollisionMesh* mesh
     }
   }
   _TBCollision local;
-  if (StillLineRecord(mesh, triIndex, (const _TBCollisionLine*)parms->primitive, parms, &local) > 0)
+  if (StillLineRecord(mesh, triIndex, (const _TBCollisionLine*)parms->primitive, parms, &local, copy) > 0)
     FileRecords(mesh, triIndex, parms, &local, 1);
 }
 
@@ -2156,7 +2161,8 @@ static bool StillLineGrandWalk(const _TBCollisionMesh* mesh, _TBSegmentWalk* wal
     if (!ClipSegmentBox(walk, mesh->min, mesh->max, SegmentReach(e) + walk->slack, &t0, &t1)) return true;
   }
   if (from != kNoEntry) {
-    auto step = [=](unsigned int index) { FileStillLine(mesh, index, parms); };
+    const MeshCache* copy = cache->corners ? cache : nullptr;
+    auto step = [=](unsigned int index) { FileStillLine(mesh, index, parms, copy); };
     WalkGrandBySigns(cache, GrandJudge(walk, length2, *bounds), step, from, also);
   }
   // (One record alone has none to repeat.)
@@ -2186,7 +2192,7 @@ int bCollideAABBMeshAlongSegment(const _TBCollisionMesh* mesh, TBCollideFunc tri
     if (!lineTest)
       bCollideMeshTriangle(mesh, index, triFunc, parms);
     else
-      FileStillLine(mesh, index, parms);
+      FileStillLine(mesh, index, parms, nullptr);
   };
   const MeshCache* cache = mesh->type == BCOLLISIONMESHTYPE_AABBTREE && mesh->nodes ? MeshCacheFind(mesh) : nullptr;
   // reject for the mesh's own box, its clip taken on the three axes at once (the header's fields after
