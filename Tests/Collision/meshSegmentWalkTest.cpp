@@ -946,7 +946,7 @@ TEST_F(SegmentWalks, TheWorkingCopyGivesTheRecordsOfTheWalkWithoutIt) {
 TEST_F(SegmentWalks, TheGrandRowsAndTheirEntriesGiveTheRecordsOfTheWalkOverTheRows) {
   // A tree's copy holds its boxes two levels at a time, and where a segment's bounds are narrow the walk
   // starts from the entry of the cell they lie in (both of its rows, one after the other, where the
-  // cell names two); wider bounds are cut down to the part of the segment within the triangles' reach,
+  // cell names two); wider bounds are cut down to the stretch of the segment within the triangles' reach,
   // and start from an entry, or a wide entry, where they then fit: the records must be those of the
   // walk over every level of the decoded rows from the root, byte for byte, and so those with the
   // bounds left whole and those with no wide entries.
@@ -1014,7 +1014,7 @@ void TrianglesBelow(const bcol::MeshCache* cache, unsigned int g, std::vector<un
 
 TEST_F(SegmentWalks, EachCellOfATreesEntriesNamesSubtreesHoldingEveryTriangleNearItOnceInWalkOrder) {
   // A walk starts from the rows its cell names and from nowhere else, so they must hold every triangle
-  // whose box is not apart from the cell; a cell across two subtrees names both, the second walked
+  // whose box reaches into the cell; a cell across two subtrees names both, the second walked
   // after the first, so they must not share a triangle (it would be filed twice) and must come in the
   // order the walk from the root meets them (or records of equal time would be filed out of order).
   qftools::CollMeshOptions o;
@@ -1067,10 +1067,10 @@ TEST_F(SegmentWalks, EachCellOfATreesEntriesNamesSubtreesHoldingEveryTriangleNea
       }
       for (unsigned int t = 0; t < m->noofTris; t++) {
         const float* b = &boxes[6 * t];
-        bool apart = false;
-        for (int k = 0; k < 3; k++) apart |= b[k] >= max[k] || b[3 + k] <= min[k];
+        bool clear = false;  // of the cell, as the entries judge it
+        for (int k = 0; k < 3; k++) clear |= b[k] >= max[k] || b[3 + k] <= min[k];
         EXPECT_LE(held[t], 1) << set.name << " cell " << c << " triangle " << t;
-        if (!apart) {
+        if (!clear) {
           EXPECT_EQ(held[t], 1) << set.name << " cell " << c << " triangle " << t;
         }
       }

@@ -294,7 +294,7 @@ struct EntrySearch {
     return grandOf[r] != kOdd ? grandOf[r] : grandOf[parent];
   }
   /// For row r's subtree (its parent's row given): false where every triangle's box below it lies
-  /// apart from the region, else true with the grand rows below which all the others lie, *n of them
+  /// clear of the region (Apart), else true with the grand rows below which all the others lie, *n of them
   /// (kEntryRows at most), in the order a walk meets them, none within another.
   bool Below(unsigned int r, unsigned int parent, unsigned int* rows, int* n) const {
     unsigned int part[2][kEntryRows];
@@ -380,7 +380,8 @@ void MakeEntries(MeshCache* cache, const EntryFields& f, unsigned int* entries, 
         unsigned int rows[kEntryRows];
         int n = 0;
         if (!search.Below(0, 0, rows, &n)) n = 0;
-        static_assert(kEntryRows == 2 && (kNoEntry & 0xFFFFu) == kEntryNone, "a cell's rows are the halves of its word");
+        static_assert(kEntryRows == 2 && (kNoEntry & 0xFFFFu) == kEntryNone,
+                      "a cell's rows are the halves of its word");
         entries[c] = n == 0 ? kNoEntry : rows[0] | (n == 2 ? rows[1] : kEntryNone) << 16;
       }
   *f.entries = entries;

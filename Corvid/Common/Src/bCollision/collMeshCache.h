@@ -223,7 +223,7 @@ struct MeshCache {
   /// cut into entryRes cells on each axis, each overlapping half of each neighbour's, cell i of axis k
   /// from entryEdges[k][i] to entryEdges[k][i + 2] (the first reaching down to -infinity, the last up
   /// to +infinity); for each cell (x major), the grand rows below which lie all the triangles whose
-  /// boxes are not apart from the cell, each a subtree of its own, in the order a walk meets them: the
+  /// boxes reach into the cell, each a subtree of its own, in the order a walk meets them: the
   /// first in the low half of the cell's word, the second (kEntryNone where there is none) in the high
   /// half; kNoEntry where there are none at all. NULL without.
   unsigned int* entries;

@@ -1930,7 +1930,8 @@ inline unsigned int EntryOf(const MeshCache* cache, const _TBCollisionAABox& ob,
     const float* edges = cellEdges[k];
     if (!(edges[at[k]] <= ob.min[k] && ob.max[k] <= edges[at[k] + 2])) return 0;
   }
-  const unsigned int cell = entries[((unsigned int)at[0] * res[1] + (unsigned int)at[1]) * res[2] + (unsigned int)at[2]];
+  const unsigned int cell =
+      entries[((unsigned int)at[0] * res[1] + (unsigned int)at[1]) * res[2] + (unsigned int)at[2]];
   const unsigned int first = cell & 0xFFFFu, second = cell >> 16;
   *also = second == kEntryNone ? kNoEntry : second;
   return first == kEntryNone ? kNoEntry : first;
