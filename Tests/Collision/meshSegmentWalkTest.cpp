@@ -19,6 +19,7 @@
 #include "collMeshWriter.h"
 #include "pairHarness.h"
 #include "qftest.h"
+#include "rayField.h"
 
 namespace {
 
@@ -739,6 +740,36 @@ TEST_F(SegmentWalks, TheDecodedTreeHoldsEachNodesChildBoxesAsTheNodeDecodesThem)
   }
 }
 
+TEST_F(SegmentWalks, ATreesCopyHoldsEachTriangleAndItsFlagsAsTheMeshGivesThemAndWalksWithTheSameRecords) {
+  // The segment walk over the grand rows tests each triangle on the copy's own of it: its corners and
+  // normal must be the mesh's bit for bit, and its flag byte (which the records' filing reads) its own,
+  // so that the walks' records are those of the walk without the copy, flags and all.
+  Random rnd = {4040u};
+  for (bool layered : {false, true}) {
+    std::vector<CollMeshTriangle> tris = RandomMesh(&rnd, 6, layered);
+    const uint8_t kFlags[] = {0x00, 0x10, 0x20, 0x40, 0x70};
+    for (CollMeshTriangle& t : tris) t.flags = kFlags[rnd.Int(5)];
+    _TBCollisionMesh* m = Load(tris, {});
+    ASSERT_NE(m, nullptr);
+    const bcol::MeshCache* cache = bcol::MeshCacheFind(m);
+    ASSERT_NE(cache, nullptr);
+    ASSERT_NE(cache->grand, nullptr);
+    ASSERT_NE(cache->corners, nullptr);
+    ASSERT_NE(cache->triFlags, nullptr);
+    for (unsigned int t = 0; t < m->noofTris; t++) {
+      _TBCollisionTriangle own;
+      bcol::MeshTriangleLocal(m, m->tris.get()[t], &own);
+      EXPECT_EQ(memcmp(&cache->corners[t], &own, sizeof(own)), 0) << "triangle " << t;
+      EXPECT_EQ(cache->triFlags[t], m->tris.get()[t].flags) << "triangle " << t;
+    }
+    std::vector<_TBCollisionLine> lines = EdgeSegments(6);
+    for (int i = 0; i < 200; i++) lines.push_back(RandomSegment(&rnd, 6));
+    int hits = 0, compared = 0;
+    SameRecordsWithoutCopy(m, lines, 0.0f, 1.0f, &hits, &compared);
+    EXPECT_GT(hits, compared / 5);  // the runs must have met hits to mean anything
+  }
+}
+
 TEST_F(SegmentWalks, AGridsCopyHoldsEachCellsTriangleBoxesRoundedOutwardAndOpenWhereUnjudged) {
   Random rnd = {8u};
   std::vector<CollMeshTriangle> tris = RandomMesh(&rnd, 5, true);
@@ -914,10 +945,11 @@ TEST_F(SegmentWalks, TheWorkingCopyGivesTheRecordsOfTheWalkWithoutIt) {
 
 TEST_F(SegmentWalks, TheGrandRowsAndTheirEntriesGiveTheRecordsOfTheWalkOverTheRows) {
   // A tree's copy holds its boxes two levels at a time, and where a segment's bounds are narrow the walk
-  // starts from the entry of the cell they lie in; wider bounds are cut down to the part of the segment
-  // within the triangles' reach, and start from an entry, or a wide entry, where they then fit: the
-  // records must be those of the walk over every level of the decoded rows from the root, byte for
-  // byte, and so those with the bounds left whole and those with no wide entries.
+  // starts from the entry of the cell they lie in (both of its rows, one after the other, where the
+  // cell names two); wider bounds are cut down to the stretch of the segment within the triangles' reach,
+  // and start from an entry, or a wide entry, where they then fit: the records must be those of the
+  // walk over every level of the decoded rows from the root, byte for byte, and so those with the
+  // bounds left whole and those with no wide entries.
   Random rnd = {2718u};
   int hits = 0, compared = 0;
   for (int meshNo = 0; meshNo < 8; meshNo++) {
@@ -965,6 +997,88 @@ TEST_F(SegmentWalks, TheGrandRowsAndTheirEntriesGiveTheRecordsOfTheWalkOverTheRo
     }
   }
   EXPECT_GT(hits, compared / 5);  // the runs must have met hits to mean anything
+}
+
+/// The triangles below grand row g, in the order a walk over the rows meets them.
+void TrianglesBelow(const bcol::MeshCache* cache, unsigned int g, std::vector<unsigned int>* out) {
+  const bcol::TreeGrandBoxes& row = cache->grand[g];
+  for (int lane = 0; lane < 4; lane++) {
+    if (row.min[0][lane] == INFINITY) continue;  // a lane left unused
+    const unsigned int e = row.entry[lane];
+    if (e & bcol::kGrandTriangle)
+      out->push_back(e & ~bcol::kGrandTriangle);
+    else
+      TrianglesBelow(cache, e, out);
+  }
+}
+
+TEST_F(SegmentWalks, EachCellOfATreesEntriesNamesSubtreesHoldingEveryTriangleNearItOnceInWalkOrder) {
+  // A walk starts from the rows its cell names and from nowhere else, so they must hold every triangle
+  // whose box reaches into the cell; a cell across two subtrees names both, the second walked
+  // after the first, so they must not share a triangle (it would be filed twice) and must come in the
+  // order the walk from the root meets them (or records of equal time would be filed out of order).
+  qftools::CollMeshOptions o;
+  o.layout = CollMeshLayout::BoxTree;
+  _TBCollisionMesh* m = Load(qftools::RayFieldTriangles(), o);
+  ASSERT_NE(m, nullptr);
+  const bcol::MeshCache* cache = bcol::MeshCacheFind(m);
+  ASSERT_NE(cache, nullptr);
+  ASSERT_NE(cache->grand, nullptr);
+  std::vector<unsigned int> order;
+  TrianglesBelow(cache, 0, &order);
+  ASSERT_EQ(order.size(), (size_t)m->noofTris);
+  std::vector<int> placeOf(m->noofTris, -1);
+  for (size_t i = 0; i < order.size(); i++) placeOf[order[i]] = (int)i;
+  std::vector<float> boxes(6 * (size_t)m->noofTris);
+  for (unsigned int t = 0; t < m->noofTris; t++) ASSERT_TRUE(bcol::TriangleBox(m, t, &boxes[6 * t], &boxes[6 * t + 3]));
+  const struct {
+    const unsigned int* entries;
+    const float* const* edges;
+    const unsigned int* res;
+    const char* name;
+  } sets[] = {{cache->entries, cache->entryEdges, cache->entryRes, "entries"},
+              {cache->wideEntries, cache->wideEdges, cache->wideRes, "wide entries"}};
+  int pairs = 0, checked = 0;
+  for (const auto& set : sets) {
+    ASSERT_NE(set.entries, nullptr) << set.name;
+    const unsigned int cells = set.res[0] * set.res[1] * set.res[2];
+    for (unsigned int c = 0; c < cells; c += 7) {
+      const unsigned int at[3] = {c / (set.res[1] * set.res[2]), c / set.res[2] % set.res[1], c % set.res[2]};
+      float min[3], max[3];
+      for (int k = 0; k < 3; k++) min[k] = set.edges[k][at[k]], max[k] = set.edges[k][at[k] + 2];
+      const unsigned int word = set.entries[c];
+      std::vector<unsigned int> named;
+      if (word != bcol::kNoEntry) {
+        named.push_back(word & 0xFFFFu);
+        if (word >> 16 != bcol::kEntryNone) named.push_back(word >> 16);
+      }
+      pairs += named.size() == 2;
+      std::vector<int> held(m->noofTris, 0);
+      int last = -1;
+      for (unsigned int g : named) {
+        ASSERT_LT(g, cache->noofGrand) << set.name << " cell " << c;
+        std::vector<unsigned int> below;
+        TrianglesBelow(cache, g, &below);
+        for (unsigned int t : below) {
+          held[t]++;
+          EXPECT_GT(placeOf[t], last) << set.name << " cell " << c << " triangle " << t;
+          last = placeOf[t];
+        }
+      }
+      for (unsigned int t = 0; t < m->noofTris; t++) {
+        const float* b = &boxes[6 * t];
+        bool clear = false;  // of the cell, as the entries judge it
+        for (int k = 0; k < 3; k++) clear |= b[k] >= max[k] || b[3 + k] <= min[k];
+        EXPECT_LE(held[t], 1) << set.name << " cell " << c << " triangle " << t;
+        if (!clear) {
+          EXPECT_EQ(held[t], 1) << set.name << " cell " << c << " triangle " << t;
+        }
+      }
+      checked++;
+    }
+  }
+  EXPECT_GT(checked, 1000);
+  EXPECT_GT(pairs, checked / 10);  // cells across two subtrees are common on the field
 }
 
 TEST_F(SegmentWalks, ATreeWithAnInvertedBoxIsWalkedOverEveryLevelWithTheRecordsOfTheWalkWithoutACopy) {

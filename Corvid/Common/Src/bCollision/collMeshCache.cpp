@@ -294,22 +294,34 @@ struct EntrySearch {
     return grandOf[r] != kOdd ? grandOf[r] : grandOf[parent];
   }
   /// For row r's subtree (its parent's row given): false where every triangle's box below it lies
-  /// apart from the region, else true with the grand row below which all the others lie.
-  bool Below(unsigned int r, unsigned int parent, unsigned int* at) const {
-    int found = 0;
-    unsigned int one = 0;
+  /// clear of the region (Apart), else true with the grand rows below which all the others lie, *n of them
+  /// (kEntryRows at most), in the order a walk meets them, none within another.
+  bool Below(unsigned int r, unsigned int parent, unsigned int* rows, int* n) const {
+    unsigned int part[2][kEntryRows];
+    int count[2] = {0, 0}, found = 0;
+    // Whether only the row holding r's children holds what lies below r: a child that is a triangle
+    // is one of that row's lanes, and a child's rows naming r's own grand row name all of r.
+    bool whole = false;
     for (int s = 0; s < 2; s++) {
       if (Apart(r, s)) continue;
-      unsigned int below;
-      if (links[r].leaves & (1u << s))
-        below = GrandOf(r, parent);
-      else if (!Below(s == 0 ? r + 1 : (unsigned int)links[r].right, r, &below))
+      if (links[r].leaves & (1u << s)) {
+        found++;
+        whole = true;
         continue;
+      }
+      if (!Below(s == 0 ? r + 1 : (unsigned int)links[r].right, r, part[s], &count[s])) continue;
       found++;
-      one = below;
+      for (int i = 0; i < count[s]; i++) whole |= grandOf[r] != kOdd && part[s][i] == grandOf[r];
     }
     if (found == 0) return false;
-    *at = found == 2 ? GrandOf(r, parent) : one;
+    if (whole || count[0] + count[1] > kEntryRows) {
+      rows[0] = GrandOf(r, parent);
+      *n = 1;
+      return true;
+    }
+    *n = 0;
+    for (int s = 0; s < 2; s++)
+      for (int i = 0; i < count[s]; i++) rows[(*n)++] = part[s][i];
     return true;
   }
 };
@@ -365,8 +377,12 @@ void MakeEntries(MeshCache* cache, const EntryFields& f, unsigned int* entries, 
           search.min[k] = f.edges[k][at[k]];
           search.max[k] = f.edges[k][at[k] + 2];
         }
-        unsigned int from;
-        entries[c] = search.Below(0, 0, &from) ? from : kNoEntry;
+        unsigned int rows[kEntryRows];
+        int n = 0;
+        if (!search.Below(0, 0, rows, &n)) n = 0;
+        static_assert(kEntryRows == 2 && (kNoEntry & 0xFFFFu) == kEntryNone,
+                      "a cell's rows are the halves of its word");
+        entries[c] = n == 0 ? kNoEntry : rows[0] | (n == 2 ? rows[1] : kEntryNone) << 16;
       }
   *f.entries = entries;
 }
@@ -564,11 +580,14 @@ bool MakeCellRows(const _TBCollisionMesh* mesh, MeshCache* cache, CellRow* rows,
   return true;
 }
 
+/// What a copy's rows are aligned to within its block.
+constexpr unsigned int kRowsAlign = 128;
+
 /// A copy's block for the mesh with rowBytes of rows, its header filled in as a copy of nothing yet,
-/// the rows (on a 64-byte line, so that a row of 64 bytes is one line of the cache) zeroed; NULL when
-/// the heap has no such block.
+/// the rows (on a 128-byte boundary: a row of 64 bytes is one line of the cache, and a grand row of 128
+/// two lines that the cache fetches as a pair) zeroed; NULL when the heap has no such block.
 MeshCache* NewCopy(const _TBCollisionMesh* mesh, u64 rowBytes, void** rows) {
-  unsigned char* block = (unsigned char*)bkHeapAlloc((unsigned int)(sizeof(MeshCache) + 64 + rowBytes),
+  unsigned char* block = (unsigned char*)bkHeapAlloc((unsigned int)(sizeof(MeshCache) + kRowsAlign + rowBytes),
                                                      "collMeshCache", 0, BALLOCFLAG_MALLOC | EBMODULEID_COLLISION);
   if (!block) return nullptr;
   MeshCache* cache = (MeshCache*)block;
@@ -577,7 +596,7 @@ MeshCache* NewCopy(const _TBCollisionMesh* mesh, u64 rowBytes, void** rows) {
   cache->nodes = mesh->nodes.get();
   memcpy(cache->min, mesh->min, sizeof(cache->min));
   memcpy(cache->max, mesh->max, sizeof(cache->max));
-  *rows = (void*)(((uintptr_t)(block + sizeof(MeshCache)) + 63) & ~(uintptr_t)63);
+  *rows = (void*)(((uintptr_t)(block + sizeof(MeshCache)) + kRowsAlign - 1) & ~(uintptr_t)(kRowsAlign - 1));
   memset(*rows, 0, (size_t)rowBytes);
   cache->noofNodes = 0;
   cache->boxes = nullptr;
@@ -593,20 +612,28 @@ MeshCache* NewCopy(const _TBCollisionMesh* mesh, u64 rowBytes, void** rows) {
   cache->noofGrand = 0;
   cache->entries = nullptr;
   cache->wideEntries = nullptr;
+  cache->corners = nullptr;
+  cache->triFlags = nullptr;
   return cache;
 }
 
-/// The bytes of a tree's grand rows, their reach and their entries (entryRes cells on each axis, or none).
-u64 GrandBytes(unsigned int noofGrand, const unsigned int* entryRes) {
+/// The bytes of a tree's triangles as its copy holds them (MeshCache::corners, then the flag bytes),
+/// with room to put the first on a line of the cache.
+u64 CornerBytes(unsigned int noofTris) { return 64 + (u64)noofTris * (sizeof(_TBCollisionTriangle) + 1); }
+static_assert(sizeof(_TBCollisionTriangle) == 64, "a triangle's corners and normal are one line of the cache");
+
+/// The bytes of a tree's grand rows, their reach and their entries (entryRes cells on each axis, or none),
+/// and its noofTris triangles.
+u64 GrandBytes(unsigned int noofGrand, const unsigned int* entryRes, unsigned int noofTris) {
   if (!noofGrand) return 0;
   auto words = [](const unsigned int* res) {
     return (u64)res[0] * res[1] * res[2] + (u64)res[0] + res[1] + res[2] + 6;  // cells and edges
   };
   unsigned int wide[3] = {0, 0, 0};
   if (entryRes) WideResolution(entryRes, wide);
-  // Each row with its lanes' reach beside it, then the entries.
+  // Each row with its lanes' reach beside it, then the entries, then the triangles.
   return (u64)noofGrand * (sizeof(TreeGrandBoxes) + 4 * sizeof(float)) +
-         (entryRes ? (words(entryRes) + words(wide)) * 4 : 0);
+         (entryRes ? (words(entryRes) + words(wide)) * 4 : 0) + CornerBytes(noofTris);
 }
 
 /// The bytes of the scratch block the grand rows are made from: the rows and links of the nodes a tree
@@ -653,7 +680,8 @@ void SetTreeReach(const _TBCollisionMesh* mesh, MeshCache* cache) {
 MeshCache* GrandCopy(const _TBCollisionMesh* mesh, unsigned int reached, unsigned int noofGrand,
                      const unsigned int* entryRes) {
   void* rows;
-  MeshCache* cache = NewCopy(mesh, GrandBytes(noofGrand, entryRes), &rows);
+  const u64 bytes = GrandBytes(noofGrand, entryRes, mesh->noofTris);
+  MeshCache* cache = NewCopy(mesh, bytes, &rows);
   if (!cache) return nullptr;
   unsigned char* scratch = (unsigned char*)bkHeapAlloc((unsigned int)ScratchBytes(reached), "collMeshCache", 0,
                                                        BALLOCFLAG_MALLOC | EBMODULEID_COLLISION);
@@ -684,6 +712,20 @@ MeshCache* GrandCopy(const _TBCollisionMesh* mesh, unsigned int reached, unsigne
         reach[g][lane] = SegmentReach(e);
       }
     cache->grandReach = reach;
+    // The triangles at the block's end (CornerBytes' room before them puts the first on a line): each
+    // one's corners and normal, then the flag bytes. (The loader checked every triangle's indices.)
+    const uintptr_t end = (uintptr_t)rows + (uintptr_t)bytes;
+    _TBCollisionTriangle* corners =
+        (_TBCollisionTriangle*)((end - (uintptr_t)(CornerBytes(mesh->noofTris) - 64)) & ~(uintptr_t)63);
+    unsigned char* flags = (unsigned char*)(corners + mesh->noofTris);
+    if (const _TBCollisionMeshTri* tris = mesh->tris) {
+      for (unsigned int t = 0; t < mesh->noofTris; t++) {
+        MeshTriangleLocal(mesh, tris[t], &corners[t]);
+        flags[t] = tris[t].flags;
+      }
+      cache->corners = corners;
+      cache->triFlags = flags;
+    }
     if (entryRes) {
       // The entries, their edges, then the wide entries and theirs.
       const u64 cells = (u64)entryRes[0] * entryRes[1] * entryRes[2];
@@ -729,8 +771,9 @@ void MakeOne(_TBCollisionMesh* mesh) {
   // its copy holds its rows and links.
   const unsigned int noofGrand = tree ? CountEvenNodes(mesh->nodes) : 0;
   unsigned int entryRes[3] = {0, 0, 0};
-  const bool withEntries = noofGrand > 0 && EntryResolution(mesh->min, mesh->max, entryRes);
-  const u64 grandBytes = GrandBytes(noofGrand, withEntries ? entryRes : nullptr);
+  // (A cell's word of the entries holds two grand rows' numbers in 16 bits each.)
+  const bool withEntries = noofGrand > 0 && noofGrand < kEntryNone && EntryResolution(mesh->min, mesh->max, entryRes);
+  const u64 grandBytes = GrandBytes(noofGrand, withEntries ? entryRes : nullptr, mesh->noofTris);
   const u64 scratchBytes = ScratchBytes(reached);
   const u64 rowBytes = tree ? (u64)reached * (sizeof(TreeChildBoxes) + sizeof(TreeLinks))
                             : noofBlocks * sizeof(CellRow) + ((noofCells + 1) * sizeof(unsigned int) + 15) / 16 * 16;
@@ -739,8 +782,8 @@ void MakeOne(_TBCollisionMesh* mesh) {
   int largestFree = 0;
   bkHeapFreeSpace(&largestFree);
   const bool withGrand = noofGrand > 0 && grandBytes + scratchBytes < 0x40000000u &&
-                         (u64)largestFree >= 2 * (sizeof(MeshCache) + 64 + grandBytes) + scratchBytes;
-  const u64 bytes = sizeof(MeshCache) + 64 + rowBytes;
+                         (u64)largestFree >= 2 * (sizeof(MeshCache) + kRowsAlign + grandBytes) + scratchBytes;
+  const u64 bytes = sizeof(MeshCache) + kRowsAlign + rowBytes;
   if (!withGrand && (bytes > 0x40000000u || (u64)largestFree < 2 * bytes)) return;
   unsigned int at = Home(key);
   unsigned int n = 0;

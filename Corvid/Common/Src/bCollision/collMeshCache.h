@@ -222,8 +222,10 @@ struct MeshCache {
   /// With the grand rows, where a walk of a segment whose bounds are narrow may start: the mesh's box
   /// cut into entryRes cells on each axis, each overlapping half of each neighbour's, cell i of axis k
   /// from entryEdges[k][i] to entryEdges[k][i + 2] (the first reaching down to -infinity, the last up
-  /// to +infinity); for each cell (x major), the grand row below which lie all the triangles whose
-  /// boxes are not apart from the cell, or kNoEntry where there are none. NULL without.
+  /// to +infinity); for each cell (x major), the grand rows below which lie all the triangles whose
+  /// boxes reach into the cell, each a subtree of its own, in the order a walk meets them: the
+  /// first in the low half of the cell's word, the second (kEntryNone where there is none) in the high
+  /// half; kNoEntry where there are none at all. NULL without.
   unsigned int* entries;
   float* entryEdges[3];
   unsigned int entryRes[3];
@@ -259,10 +261,20 @@ struct MeshCache {
   float reachMin[4], reachMax[4];      ///< x, y and z, rounded outward to floats; w is 1
   /// A tree's, where reachBounded: the greatest SegmentReach of its triangles' boxes.
   float reachMost;
+  /// A tree's with grand rows: each triangle of the mesh as MeshTriangleLocal gives it (one line of
+  /// the cache each, where the mesh's own triangle, corners and normal lie on as many as five), and
+  /// each one's flag byte; NULL without. The segment walk over the grand rows tests triangles on these.
+  const _TBCollisionTriangle* corners;
+  const unsigned char* triFlags;
 };
 
 /// A cell of the entries whose every triangle's box lies apart from it.
 constexpr unsigned int kNoEntry = ~0u;
+/// The grand rows a cell of the entries names at most: a cell across the boundary of two subtrees
+/// names both, rather than the row they hang from and every row on the way down to each.
+constexpr int kEntryRows = 2;
+/// A half of a cell's word of the entries that names no grand row (a tree has fewer grand rows).
+constexpr unsigned int kEntryNone = 0xFFFFu;
 /// The most cells of the entries.
 constexpr unsigned int kEntryCells = 8192;
 

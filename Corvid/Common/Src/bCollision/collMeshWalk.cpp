@@ -311,17 +311,21 @@ static int FileTriangle(const _TBCollisionMesh* mesh, unsigned int triIndex, TBC
 /// TriangleRecords for the line-triangle test of a segment at rest (room 1, crossedOnly), the walk's
 /// segment being line: the same judgements in the same order, its one record into *c (its flags and
 /// the triangle's identity cleared first where it gives one; *c is left alone where it gives none).
+/// With copy, the triangle is taken from the working copy's (MeshCache::corners), the same values.
 __attribute__((always_inline)) static inline int StillLineRecord(const _TBCollisionMesh* mesh, unsigned int triIndex,
                                                                  const _TBCollisionLine* line,
-                                                                 _TBCollisionParameters* parms, _TBCollision* c) {
-  const _TBCollisionMeshTri& meshTri = mesh->tris.get()[triIndex];
-  _TBCollisionTriangle tri;
-  MeshTriangleLocal(mesh, meshTri, &tri);
+                                                                 _TBCollisionParameters* parms, _TBCollision* c,
+                                                                 const MeshCache* copy = nullptr) {
+  _TBCollisionTriangle gathered;
+  const _TBCollisionTriangle* held = copy ? &copy->corners[triIndex] : nullptr;
+  if (!held) MeshTriangleLocal(mesh, mesh->tris.get()[triIndex], &gathered);
+  const _TBCollisionTriangle& tri = held ? *held : gathered;
+  const unsigned int triFlags = held ? copy->triFlags[triIndex] : mesh->tris.get()[triIndex].flags;
   float along, r, ds, de;
   BoxAlongNormal(parms->objectBounds, tri, line, &along, &r, &ds, &de);
   if (!EndsCross(ds, de)) return 0;
   if (along + r < 0.0f || along - r > 0.0f) return -1;
-  parms->flags = (int)(((unsigned int)parms->flags & ~BCOLLFLAG_TRIANGLEBYTE) | ((unsigned int)meshTri.flags << 24));
+  parms->flags = (int)(((unsigned int)parms->flags & ~BCOLLFLAG_TRIANGLEBYTE) | (triFlags << 24));
   float P[4];
   if (CrossesFaceFrom(line, &tri, ds, de, P) <= 0) return 0;
   c->flags = 0;
@@ -331,9 +335,10 @@ __attribute__((always_inline)) static inline int StillLineRecord(const _TBCollis
 }
 
 /// FileTriangle(mesh, triIndex, line test, parms, 1, true) for a walk whose test is the line-triangle
-/// test of a segment at rest (LineTestAtRest): the same records filed.
+/// test of a segment at rest (LineTestAtRest): the same records filed. copy: a working copy holding
+/// the mesh's triangles, or NULL.
 __attribute__((noinline)) static void FileStillLine(const _TBCollisionMesh* mesh, unsigned int triIndex,
-                                                    _TBCollisionParameters* parms) {
+                                                    _TBCollisionParameters* parms, const MeshCache* copy) {
   if (triIndex >= mesh->noofTris) return;
   const int n = parms->collisions;
   if ((parms->flags & (BCOLLFLAG_BOOLEAN | BCOLLFLAG_TIME)) == BCOLLFLAG_TIME && n < parms->maxCollisions) {
@@ -344,7 +349,7 @@ __attribute__((noinline)) static void FileStillLine(const _TBCollisionMesh* mesh
     for (int j = 0; j < n; j++) last &= !(parms->collisionInfo[j].time > 0.0f);
     if (last) {
       _TBCollision* r = &parms->collisionInfo[n];
-      if (StillLineRecord(mesh, triIndex, (const _TBCollisionLine*)parms->primitive, parms, r) <= 0) return;
+      if (StillLineRecord(mesh, triIndex, (const _TBCollisionLine*)parms->primitive, parms, r, copy) <= 0) return;
       r->info3D.mesh2 = (_TBCollisionMesh*)mesh;
       r->info3D.tri2 = (unsigned short)triIndex;
       if (parms->flags & BCOLLFLAG_FACEID) r->info3D.typeID2 = (unsigned int)mesh->tris.get()[triIndex].faceId;
@@ -354,7 +359,7 @@ __attribute__((noinline)) static void FileStillLine(const _TBCollisionMesh* mesh
     }
   }
   _TBCollision local;
-  if (StillLineRecord(mesh, triIndex, (const _TBCollisionLine*)parms->primitive, parms, &local) > 0)
+  if (StillLineRecord(mesh, triIndex, (const _TBCollisionLine*)parms->primitive, parms, &local, copy) > 0)
     FileRecords(mesh, triIndex, parms, &local, 1);
 }
 
@@ -1904,8 +1909,11 @@ void WalkDecoded(const MeshCache* cache, const TreeJudge& judge, const Step& ste
 #if defined(__SSE2__)
 /// The grand row a walk of a segment whose bounds are ob may start from: the entry of a cell they lie
 /// within, else the root's (0); kNoEntry where the cell's triangles' boxes all lie apart from them.
+/// *also: the grand row the walk goes on to after that one's subtree (the cell's second), or kNoEntry.
 /// With wide, from the wide entries.
-inline unsigned int EntryOf(const MeshCache* cache, const _TBCollisionAABox& ob, bool wide = false) {
+inline unsigned int EntryOf(const MeshCache* cache, const _TBCollisionAABox& ob, unsigned int* also,
+                            bool wide = false) {
+  *also = kNoEntry;
   const unsigned int* entries = wide ? cache->wideEntries : cache->entries;
   if (!entries) return 0;
   const float* const* cellEdges = wide ? cache->wideEdges : cache->entryEdges;
@@ -1922,7 +1930,11 @@ inline unsigned int EntryOf(const MeshCache* cache, const _TBCollisionAABox& ob,
     const float* edges = cellEdges[k];
     if (!(edges[at[k]] <= ob.min[k] && ob.max[k] <= edges[at[k] + 2])) return 0;
   }
-  return entries[((unsigned int)at[0] * res[1] + (unsigned int)at[1]) * res[2] + (unsigned int)at[2]];
+  const unsigned int cell =
+      entries[((unsigned int)at[0] * res[1] + (unsigned int)at[1]) * res[2] + (unsigned int)at[2]];
+  const unsigned int first = cell & 0xFFFFu, second = cell >> 16;
+  *also = second == kEntryNone ? kNoEntry : second;
+  return first == kEntryNone ? kNoEntry : first;
 }
 
 /// Bounds a tree walk over the grand rows may judge boxes by in place of the segment's own (which are
@@ -1958,12 +1970,16 @@ inline bool NarrowBounds(const MeshCache* cache, const _TBSegmentWalk* w, _TBCol
 /// box is, which (the boxes being Nested and the segment finite) is just when it and the box it hangs
 /// from are, so the same triangles are stepped in the same order, with half the rows visited.
 /// Starting at grand row `at` (0, the root's, or the entry the segment's bounds lie in: all the triangles
-/// whose boxes they reach lie below it, and a triangle kept has every box above it kept).
+/// whose boxes they reach lie below it, and a triangle kept has every box above it kept), and going on
+/// to grand row `also` after its subtree where the entry names a second (kNoEntry where it does not):
+/// the triangles below the two are those below the row they hang from, in the same order.
 template <int kNegative, typename Step>
-void WalkGrand(const MeshCache* cache, const GrandJudge& judge, const Step& step, unsigned int at) {
-  constexpr int kRoom = 4 * (BCOLLMESH_MAXTREEDEPTH + 2);
+void WalkGrand(const MeshCache* cache, const GrandJudge& judge, const Step& step, unsigned int at, unsigned int also) {
+  constexpr int kRoom = 4 * (BCOLLMESH_MAXTREEDEPTH + 2) + 1;
   unsigned int waiting[kRoom];  // lanes kept and not yet taken, the next on top
   int noofWaiting = 0;
+  // The second row of the entry waits below everything the first one's subtree keeps.
+  if (also != kNoEntry) waiting[noofWaiting++] = also;
   const TreeGrandBoxes* rows = cache->grand;
   for (;;) {
     const unsigned int kept = GrandKept<kNegative>(rows[at], cache->grandReach[at], judge);
@@ -2009,31 +2025,33 @@ void WalkGrand(const MeshCache* cache, const GrandJudge& judge, const Step& step
 /// WalkGrand with the rows judged by the way the segment runs on each axis, where it runs along every
 /// axis.
 template <typename Step>
-void WalkGrandBySigns(const MeshCache* cache, const GrandJudge& judge, const Step& step, unsigned int at) {
+void WalkGrandBySigns(const MeshCache* cache, const GrandJudge& judge, const Step& step, unsigned int at,
+                      unsigned int also) {
   switch (judge.anyStill ? -1 : _mm_movemask_ps(_mm_loadu_ps(judge.walk->inv)) & 7) {
-    case 0: WalkGrand<0>(cache, judge, step, at); break;
-    case 1: WalkGrand<1>(cache, judge, step, at); break;
-    case 2: WalkGrand<2>(cache, judge, step, at); break;
-    case 3: WalkGrand<3>(cache, judge, step, at); break;
-    case 4: WalkGrand<4>(cache, judge, step, at); break;
-    case 5: WalkGrand<5>(cache, judge, step, at); break;
-    case 6: WalkGrand<6>(cache, judge, step, at); break;
-    case 7: WalkGrand<7>(cache, judge, step, at); break;
-    default: WalkGrand<-1>(cache, judge, step, at); break;
+    case 0: WalkGrand<0>(cache, judge, step, at, also); break;
+    case 1: WalkGrand<1>(cache, judge, step, at, also); break;
+    case 2: WalkGrand<2>(cache, judge, step, at, also); break;
+    case 3: WalkGrand<3>(cache, judge, step, at, also); break;
+    case 4: WalkGrand<4>(cache, judge, step, at, also); break;
+    case 5: WalkGrand<5>(cache, judge, step, at, also); break;
+    case 6: WalkGrand<6>(cache, judge, step, at, also); break;
+    case 7: WalkGrand<7>(cache, judge, step, at, also); break;
+    default: WalkGrand<-1>(cache, judge, step, at, also); break;
   }
 }
 
-/// The grand row a walk over the copy's grand rows starts from, and the bounds it judges boxes by, for a
-/// finite segment (FiniteSegment): as bCollideAABBMeshAlongSegment finds them.
+/// The grand row a walk over the copy's grand rows starts from (and *also, the one it goes on to after
+/// that one's subtree, or kNoEntry), and the bounds it judges boxes by, for a finite segment
+/// (FiniteSegment): as bCollideAABBMeshAlongSegment finds them.
 inline unsigned int GrandStart(const MeshCache* cache, const _TBSegmentWalk* walk, _TBCollisionAABox* narrow,
-                               const _TBCollisionAABox** bounds) {
+                               const _TBCollisionAABox** bounds, unsigned int* also) {
   *bounds = &walk->parms.objectBounds;
-  unsigned int from = EntryOf(cache, walk->parms.objectBounds);
+  unsigned int from = EntryOf(cache, walk->parms.objectBounds, also);
   if (from == 0 && cache->reachBounded) {
     if (!NarrowBounds(cache, walk, narrow)) return kNoEntry;
     *bounds = narrow;
-    from = EntryOf(cache, *narrow);
-    if (from == 0) from = EntryOf(cache, *narrow, true);
+    from = EntryOf(cache, *narrow, also);
+    if (from == 0) from = EntryOf(cache, *narrow, also, true);
   }
   return from;
 }
@@ -2128,7 +2146,8 @@ static bool StillLineGrandWalk(const _TBCollisionMesh* mesh, _TBSegmentWalk* wal
   if (!cache || !cache->grand || !FiniteSegment(walk, length2)) return false;
   _TBCollisionAABox narrow;
   const _TBCollisionAABox* bounds;
-  const unsigned int from = GrandStart(cache, walk, &narrow, &bounds);
+  unsigned int also;
+  const unsigned int from = GrandStart(cache, walk, &narrow, &bounds, &also);
   if (from != kNoEntry) {
     _mm_prefetch((const char*)(cache->grand + from), _MM_HINT_T0);
     _mm_prefetch((const char*)(cache->grand + from) + 64, _MM_HINT_T0);
@@ -2143,8 +2162,9 @@ static bool StillLineGrandWalk(const _TBCollisionMesh* mesh, _TBSegmentWalk* wal
     if (!ClipSegmentBox(walk, mesh->min, mesh->max, SegmentReach(e) + walk->slack, &t0, &t1)) return true;
   }
   if (from != kNoEntry) {
-    auto step = [=](unsigned int index) { FileStillLine(mesh, index, parms); };
-    WalkGrandBySigns(cache, GrandJudge(walk, length2, *bounds), step, from);
+    const MeshCache* copy = cache->corners ? cache : nullptr;
+    auto step = [=](unsigned int index) { FileStillLine(mesh, index, parms, copy); };
+    WalkGrandBySigns(cache, GrandJudge(walk, length2, *bounds), step, from, also);
   }
   // (One record alone has none to repeat.)
   if (parms->collisions > 1)
@@ -2173,7 +2193,7 @@ int bCollideAABBMeshAlongSegment(const _TBCollisionMesh* mesh, TBCollideFunc tri
     if (!lineTest)
       bCollideMeshTriangle(mesh, index, triFunc, parms);
     else
-      FileStillLine(mesh, index, parms);
+      FileStillLine(mesh, index, parms, nullptr);
   };
   const MeshCache* cache = mesh->type == BCOLLISIONMESHTYPE_AABBTREE && mesh->nodes ? MeshCacheFind(mesh) : nullptr;
   // reject for the mesh's own box, its clip taken on the three axes at once (the header's fields after
@@ -2188,7 +2208,8 @@ int bCollideAABBMeshAlongSegment(const _TBCollisionMesh* mesh, TBCollideFunc tri
   // The grand row the walk starts from, found ahead of the root's judgement and fetched meanwhile (it
   // lies anywhere in the copy, and is seldom in the cache).
   const bool grand = cache && cache->grand;
-  unsigned int from = grand ? EntryOf(cache, parms->objectBounds) : kNoEntry;
+  unsigned int also = kNoEntry;
+  unsigned int from = grand ? EntryOf(cache, parms->objectBounds, &also) : kNoEntry;
   // Bounds too wide for a cell of the entries are narrowed to the part of the segment that can meet a
   // triangle, which starts the walk deeper too where they then lie within a cell of the entries or of
   // the wide ones.
@@ -2197,8 +2218,8 @@ int bCollideAABBMeshAlongSegment(const _TBCollisionMesh* mesh, TBCollideFunc tri
   if (from == 0 && cache->reachBounded && FiniteSegment(walk, length2)) {
     if (NarrowBounds(cache, walk, &narrow)) {
       bounds = &narrow;
-      from = EntryOf(cache, narrow);
-      if (from == 0) from = EntryOf(cache, narrow, true);
+      from = EntryOf(cache, narrow, &also);
+      if (from == 0) from = EntryOf(cache, narrow, &also, true);
     } else {
       from = kNoEntry;
     }
@@ -2211,7 +2232,7 @@ int bCollideAABBMeshAlongSegment(const _TBCollisionMesh* mesh, TBCollideFunc tri
   WalkTree(mesh, reject, rejectRoot, step, parms, [&] {
 #if defined(__SSE2__)
     if (grand && FiniteSegment(walk, length2)) {
-      if (from != kNoEntry) WalkGrandBySigns(cache, GrandJudge(walk, length2, *bounds), step, from);
+      if (from != kNoEntry) WalkGrandBySigns(cache, GrandJudge(walk, length2, *bounds), step, from, also);
       return;
     }
 #endif
