@@ -599,7 +599,7 @@ TEST_F(StackScene, HeldSidesWrittenInPlaceAreTheSidesFormedWhole) {
   const Case cases[] = {
       {"a crate on the floor", crate, floor, crate, nullptr},
       {"two crates, both yielding", crate, flat, crate, flat},
-      {"a yielding side that is not its taking-part body", crate, flat, flat, crate},
+      {"yielding sides swapped against the bodies that act", crate, flat, flat, crate},
       {"a driven body and a resting one", driven, resting, nullptr, resting},
       {"a body in no world against none", loose, nullptr, loose, nullptr},
       {"no bodies", nullptr, nullptr, nullptr, nullptr},

@@ -79,8 +79,8 @@ BHELD_INLINE void PutSideOf(Side& out, _TBBody* b) {
   out.minSpeedBelow = s.minSpeedBelow;
 }
 
-/// SidesOf written into out field by field (PutSideOf); a yielding side that is its taking-part side
-/// is the same body's side, formed again.
+/// SidesOf written into out field by field (PutSideOf); a yielding side whose body is its t side's
+/// body is formed again from that body, which gives the same side.
 BHELD_INLINE void PutSidesOf(Sides& out, const TBHeldPair* pair) {
   PutSideOf(out.t1, pair->t1), PutSideOf(out.t2, pair->t2);
   PutSideOf(out.y1, pair->y1), PutSideOf(out.y2, pair->y2);
