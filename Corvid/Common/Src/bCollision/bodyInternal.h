@@ -17,7 +17,7 @@ inline void Turn33(float* out, const TBMatrix m, const float* v) {
   const float r0 = x * m[0][0] + y * m[1][0] + z * m[2][0];
   const float r1 = x * m[0][1] + y * m[1][1] + z * m[2][1];
   const float r2 = x * m[0][2] + y * m[1][2] + z * m[2][2];
-  bcol::Set4(out, r0, r1, r2, 1.0f);
+  out[0] = r0, out[1] = r1, out[2] = r2, out[3] = 1.0f;
 }
 /// v turned from body to world space (x, y, z; w = 1).
 inline void ToWorld(const _TBBody* body, float* out, const float* v) {
@@ -30,7 +30,10 @@ inline void ToBody(const _TBBody* body, float* out, const float* v) {
 /// out = a x b (w = 1).
 inline void Cross(float* out, const float* a, const float* b) {
   float x = a[1] * b[2] - a[2] * b[1], y = a[2] * b[0] - a[0] * b[2], z = a[0] * b[1] - a[1] * b[0];
-  bcol::Set4(out, x, y, z, 1.0f);
+  out[0] = x;
+  out[1] = y;
+  out[2] = z;
+  out[3] = 1.0f;
 }
 /// out = v times the 3 x 3 part of m (w = 1).
 inline void Apply33(float* out, const TBMatrix m, const float* v) { Turn33(out, m, v); }

@@ -12,9 +12,16 @@ inline float Dot(const float* a, const float* b) { return a[0] * b[0] + a[1] * b
 
 inline void Copy4(float* dest, const float* src) { memcpy(dest, src, 4 * sizeof(float)); }
 
-/// Stores four floats as one: the four formed in a register and stored at once, so that a read of
-/// the four as a vector soon after takes them from the store (four narrow stores make it wait).
 inline void Set4(float* dest, float x, float y, float z, float w) {
+  dest[0] = x;
+  dest[1] = y;
+  dest[2] = z;
+  dest[3] = w;
+}
+
+/// Set4 with the four formed in a register and stored as one, for four floats read back as a vector
+/// soon after: four narrow stores would make that read wait for them.
+inline void Set4Whole(float* dest, float x, float y, float z, float w) {
   typedef float Four __attribute__((vector_size(16)));
   const Four v = {x, y, z, w};
   memcpy(dest, &v, sizeof(v));

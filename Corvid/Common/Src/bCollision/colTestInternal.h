@@ -7,7 +7,12 @@
 namespace bcol {
 
 /// dest x, y, z = src, w = 1.
-inline void PutPoint(float* dest, const float* src) { Set4(dest, src[0], src[1], src[2], 1.0f); }
+inline void PutPoint(float* dest, const float* src) {
+  dest[0] = src[0];
+  dest[1] = src[1];
+  dest[2] = src[2];
+  dest[3] = 1.0f;
+}
 
 inline void Cross(float* dest, const float* a, const float* b) {
   const float x = a[1] * b[2] - a[2] * b[1], y = a[2] * b[0] - a[0] * b[2], z = a[0] * b[1] - a[1] * b[0];
@@ -454,8 +459,8 @@ inline void AABoxOfBox(_TBCollisionAABox* dest, const _TBCollisionBox* src, bool
   for (int k = 0; k < 3; k++) c[k] = atOrigin ? 0.0f : src->position[k];
   const float* h = src->halfSize;
   // Each corner stored whole: the tests read them as vectors straight after.
-  Set4(dest->min, c[0] - h[0], c[1] - h[1], c[2] - h[2], 1.0f);
-  Set4(dest->max, c[0] + h[0], c[1] + h[1], c[2] + h[2], 1.0f);
+  Set4Whole(dest->min, c[0] - h[0], c[1] - h[1], c[2] - h[2], 1.0f);
+  Set4Whole(dest->max, c[0] + h[0], c[1] + h[1], c[2] + h[2], 1.0f);
 }
 
 /// The upright box A against a box of centre cB and half size hB whose axes are the rows of R (in A's
@@ -512,7 +517,7 @@ inline void QuatRows(Rows dest, const float* q) {
 /// QuatRows into rows of four with w 0, each row stored whole: the rows are read as vectors soon
 /// after, and a vector read of floats stored one by one waits for the stores.
 inline void QuatRowsWhole(float (*dest)[4], const float* q) {
-  QuatRowsTo(q, [&](int r, float a, float b, float c) { Set4(dest[r], a, b, c, 0.0f); });
+  QuatRowsTo(q, [&](int r, float a, float b, float c) { Set4Whole(dest[r], a, b, c, 0.0f); });
 }
 
 /// The sign of x as a float (+1 for x > 0, -1 for x < 0, 0 for 0).

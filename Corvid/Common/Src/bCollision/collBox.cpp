@@ -147,7 +147,7 @@ inline __attribute__((always_inline)) int BoxPair(const _TBCollisionBox* a, cons
   }
   const float (*RA)[4] = axesA;
   float centre[4];
-  Set4(centre, Dot(d, RA[0]), Dot(d, RA[1]), Dot(d, RA[2]), 1.0f);
+  Set4Whole(centre, Dot(d, RA[0]), Dot(d, RA[1]), Dot(d, RA[2]), 1.0f);
   // The turn q1 q2 with q2 = A's inverse turn, as bmVanillaQuatMultiply sums it: x, y and z lane by lane
   // (w q2 + x2 w1, then + the next of q1 by the last of q2, - the last of q1 by the next of q2), w alone.
   const V4 q1 = Load4(b->orientation), qa = Load4(a->orientation);

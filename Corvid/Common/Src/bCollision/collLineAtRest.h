@@ -200,7 +200,7 @@ inline void StillLineContact(const _TBCollisionLine* a, const _TBCollisionTriang
   const float as = fabsf(ds), ae = fabsf(de);
   if (flags & BCOLLFLAG_IMPACT) Copy4(c->impact, P);
   if (flags & BCOLLFLAG_TIME) c->time = 0.0f;
-  float normal[4] = {0, 0, 0, 1}, pen = as <= ae ? as : ae;
+  float normal[4], pen = as <= ae ? as : ae;
   const bool shallowStart = as <= ae;
   if (flags & BCOLLFLAG_ALLCONTACTS) {
     const bool flip = (ds < 0.0f && as > ae) || (ds >= 0.0f && as <= ae);
