@@ -571,6 +571,66 @@ TEST_F(StackScene, GroupsEliminatedTogetherGiveTheBitsOfGroupsSolvedAlone) {
   }
 }
 
+// The gathering writes a held ring's sides in place (PutSidesOf) rather than copying SidesOf's whole:
+// every field must come out as SidesOf forms it, whichever bodies take part, yield, turn or rest, and
+// whatever the ring's record held before.
+TEST_F(StackScene, HeldSidesWrittenInPlaceAreTheSidesFormedWhole) {
+  MakeWorld(false);
+  _TBBody* floor = Floor();
+  _TBBody* crate = BoxBody(0, 0.5f, 0, 0.5f, 2.0f);
+  _TBBody* flat = BoxBody(2, 0.5f, 0, 0.5f, 3.0f, BBODYFLAG_NOROTATION);
+  _TBBody* driven = BoxBody(4, 0.5f, 0, 0.5f, 1.0f, BBODYFLAG_KINEMATIC);
+  _TBBody* resting = BoxBody(6, 0.5f, 0, 0.5f, 1.0f);
+  resting->state |= BBODYSTATE_DISABLED;
+  _TBCollisionBox small;
+  memset(&small, 0, sizeof(small));
+  small.position[3] = 1, small.orientation[3] = 1;
+  small.halfSize[0] = small.halfSize[1] = small.halfSize[2] = 0.25f, small.halfSize[3] = 1;
+  _TBBody* loose = Body(Geom(EBBODY_BOX, small, 0.5f));  // in no world: no speed floor
+  auto bits = [](float f) {
+    uint32_t u;
+    memcpy(&u, &f, sizeof(u));
+    return u;
+  };
+  struct Case {
+    const char* name;
+    _TBBody *t1, *t2, *y1, *y2;
+  };
+  const Case cases[] = {
+      {"a crate on the floor", crate, floor, crate, nullptr},
+      {"two crates, both yielding", crate, flat, crate, flat},
+      {"yielding sides swapped against the bodies that act", crate, flat, flat, crate},
+      {"a driven body and a resting one", driven, resting, nullptr, resting},
+      {"a body in no world against none", loose, nullptr, loose, nullptr},
+      {"no bodies", nullptr, nullptr, nullptr, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TBHeldPair pair = {c.t1, c.t2, c.y1, c.y2, c.t1 == crate, c.t2 == flat, 0.25f, 0.5f};
+    const bheld::Sides whole = bheld::SidesOf(&pair);
+    bheld::Sides put;
+    memset(&put, 0xA5, sizeof(put));
+    bheld::PutSidesOf(put, &pair);
+    const bheld::Side* sides[][2] = {
+        {&whole.t1, &put.t1}, {&whole.t2, &put.t2}, {&whole.y1, &put.y1}, {&whole.y2, &put.y2}};
+    for (const auto& s : sides) {
+      EXPECT_EQ(s[1]->body, s[0]->body);
+      EXPECT_EQ(bits(s[1]->massInverse), bits(s[0]->massInverse));
+      EXPECT_EQ(s[1]->rotates, s[0]->rotates);
+      EXPECT_EQ(s[1]->moves, s[0]->moves);
+      EXPECT_EQ(s[1]->floored, s[0]->floored);
+      EXPECT_EQ(bits(s[1]->minSpeed), bits(s[0]->minSpeed));
+      EXPECT_EQ(bits(s[1]->minSpeedBelow), bits(s[0]->minSpeedBelow));
+    }
+    EXPECT_EQ(put.m1, whole.m1);
+    EXPECT_EQ(put.m2, whole.m2);
+    EXPECT_EQ(bits(put.restitution), bits(whole.restitution));
+    EXPECT_EQ(bits(put.friction), bits(whole.friction));
+  }
+  bcBodyDelete(loose, 0);
+  End();
+}
+
 // The box-against-box test takes the contact point at the deepest corner of the box whose face is
 // crossed; for a small crate on a wide floor box that corner lay at the floor's far end. The point lies
 // within the crate's footprint, on the floor's top, wherever the crate stands.

@@ -94,8 +94,7 @@ void UpdateOrientationMatrices(_TBBody* body) {
   if (kept.kept && memcmp(kept.worldOrientation, body->orientation, sizeof(TBQuaternion)) == 0) {
     rows = kept.axes;
   } else {
-    bcol::QuatRows(R, body->orientation);
-    R[0][3] = R[1][3] = R[2][3] = 0.0f;
+    bcol::QuatRowsWhole(R, body->orientation);
   }
 #if defined(__SSE2__)
   // Both matrices made whole in registers and stored a row at a time (every body moves every step).

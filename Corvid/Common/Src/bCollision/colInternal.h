@@ -19,6 +19,14 @@ inline void Set4(float* dest, float x, float y, float z, float w) {
   dest[3] = w;
 }
 
+/// Set4 with the four formed in a register and stored as one, for four floats read back as a vector
+/// soon after: four narrow stores would make that read wait for them.
+inline void Set4Whole(float* dest, float x, float y, float z, float w) {
+  typedef float Four __attribute__((vector_size(16)));
+  const Four v = {x, y, z, w};
+  memcpy(dest, &v, sizeof(v));
+}
+
 /// dest = a + b * s (x, y, z).
 inline void AddScaled(float* dest, const float* a, const float* b, float s) {
   dest[0] = a[0] + b[0] * s;

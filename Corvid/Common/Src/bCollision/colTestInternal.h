@@ -455,12 +455,12 @@ inline void BoxOfAABox(_TBCollisionBox* dest, const _TBCollisionAABox* src) {
 
 /// The oriented box in its own frame about its position: [position - halfSize, position + halfSize].
 inline void AABoxOfBox(_TBCollisionAABox* dest, const _TBCollisionBox* src, bool atOrigin) {
-  for (int k = 0; k < 3; k++) {
-    const float c = atOrigin ? 0.0f : src->position[k];
-    dest->min[k] = c - src->halfSize[k];
-    dest->max[k] = c + src->halfSize[k];
-  }
-  dest->min[3] = dest->max[3] = 1.0f;
+  float c[3];
+  for (int k = 0; k < 3; k++) c[k] = atOrigin ? 0.0f : src->position[k];
+  const float* h = src->halfSize;
+  // Each corner stored whole: the tests read them as vectors straight after.
+  Set4Whole(dest->min, c[0] - h[0], c[1] - h[1], c[2] - h[2], 1.0f);
+  Set4Whole(dest->max, c[0] + h[0], c[1] + h[1], c[2] + h[2], 1.0f);
 }
 
 /// The upright box A against a box of centre cB and half size hB whose axes are the rows of R (in A's
@@ -493,19 +493,31 @@ int CollideBoxes(const _TBCollisionBox* a, const float (*axesA)[4], const _TBCol
                  const float* rotation, const float* centreOfRotation, int flags, _TBCollision* collisionInfo,
                  int maxCollisions);
 
-/// The rotation matrix of a unit quaternion, as bmVanillaQuatToMatrix33 forms it (rows: the turned axes;
-/// the same operations, so the same bits), inline for the box tests that form one per pair and for the
-/// bodies' world copies. Rows is a matrix of three or four columns.
-template <typename Rows>
-inline void QuatRows(Rows dest, const float* q) {
+/// The rotation matrix terms of QuatRows, handed row by row to put(row, x, y, z).
+template <typename Put>
+inline void QuatRowsTo(const float* q, Put put) {
   const float x = q[0], y = q[1], z = q[2], w = q[3];
   const float x2 = x + x, y2 = y + y, z2 = z + z;
   const float xx = x * x2, yy = y * y2, zz = z * z2;
   const float xy = x * y2, xz = x * z2, yz = y * z2;
   const float wx = w * x2, wy = w * y2, wz = w * z2;
-  dest[0][0] = 1.0f - (yy + zz), dest[0][1] = xy - wz, dest[0][2] = xz + wy;
-  dest[1][0] = xy + wz, dest[1][1] = 1.0f - (xx + zz), dest[1][2] = yz - wx;
-  dest[2][0] = xz - wy, dest[2][1] = yz + wx, dest[2][2] = 1.0f - (xx + yy);
+  put(0, 1.0f - (yy + zz), xy - wz, xz + wy);
+  put(1, xy + wz, 1.0f - (xx + zz), yz - wx);
+  put(2, xz - wy, yz + wx, 1.0f - (xx + yy));
+}
+
+/// The rotation matrix of a unit quaternion, as bmVanillaQuatToMatrix33 forms it (rows: the turned axes;
+/// the same operations, so the same bits), inline for the box tests that form one per pair and for the
+/// bodies' world copies. Rows is a matrix of three or four columns.
+template <typename Rows>
+inline void QuatRows(Rows dest, const float* q) {
+  QuatRowsTo(q, [&](int r, float a, float b, float c) { dest[r][0] = a, dest[r][1] = b, dest[r][2] = c; });
+}
+
+/// QuatRows into rows of four with w 0, each row stored whole: the rows are read as vectors soon
+/// after, and a vector read of floats stored one by one waits for the stores.
+inline void QuatRowsWhole(float (*dest)[4], const float* q) {
+  QuatRowsTo(q, [&](int r, float a, float b, float c) { Set4Whole(dest[r], a, b, c, 0.0f); });
 }
 
 /// The sign of x as a float (+1 for x > 0, -1 for x < 0, 0 for 0).

@@ -538,7 +538,7 @@ int bcCollideAABoxBox(const _TBCollisionAABox* a, const _TBCollisionBox* b, cons
                       const float* centreOfRotation, int flags, _TBCollision* collisionInfo, int maxCollisions) {
   if (maxCollisions <= 0) return 0;
   TBMatrix R;
-  QuatRows(R, b->orientation);
+  QuatRowsWhole(R, b->orientation);
   return AABoxAgainstTurnedBox(a, b->position, b->halfSize, R, centreOfRotation, flags, collisionInfo);
 }
 

@@ -142,13 +142,12 @@ inline __attribute__((always_inline)) int BoxPair(const _TBCollisionBox* a, cons
   // B in A's frame: its centre and its axes (B's turn followed by the inverse of A's).
   TBMatrix own, local;
   if (!axesA) {
-    QuatRows(own, a->orientation);
+    QuatRowsWhole(own, a->orientation);
     axesA = own;
   }
   const float (*RA)[4] = axesA;
   float centre[4];
-  for (int k = 0; k < 3; k++) centre[k] = Dot(d, RA[k]);
-  centre[3] = 1.0f;
+  Set4Whole(centre, Dot(d, RA[0]), Dot(d, RA[1]), Dot(d, RA[2]), 1.0f);
   // The turn q1 q2 with q2 = A's inverse turn, as bmVanillaQuatMultiply sums it: x, y and z lane by lane
   // (w q2 + x2 w1, then + the next of q1 by the last of q2, - the last of q1 by the next of q2), w alone.
   const V4 q1 = Load4(b->orientation), qa = Load4(a->orientation);
@@ -157,7 +156,7 @@ inline __attribute__((always_inline)) int BoxPair(const _TBCollisionBox* a, cons
   turn[3] = q1[3] * q2[3] - ((q1[0] * q2[0] + q1[1] * q2[1]) + q1[2] * q2[2]);
   float turned[4];
   memcpy(turned, &turn, sizeof(turned));
-  QuatRows(local, turned);
+  QuatRowsWhole(local, turned);
   auto run = [&](int f, _TBCollision* out, int) {
     return AABoxAgainstTurnedBox(&box, centre, b->halfSize, local, nullptr, f, out);
   };

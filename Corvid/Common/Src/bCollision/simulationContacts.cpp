@@ -810,7 +810,7 @@ void GatherHeldRings(_TBSimulation* sim, float timestep, HeldMarks marks) {
     ring.start = c;
     ring.first = (int)points;
     bSimulationHeldPairOf(sim, c, &ring.pair);
-    ring.sides = bheld::SidesOf(&ring.pair);
+    bheld::PutSidesOf(ring.sides, &ring.pair);
     ring.factor = 1.0f / (float)(c->noofSimultaneousContacts > 0 ? c->noofSimultaneousContacts : 1);
     ring.share = ring.measured = ring.friction = NAN;
     // Where neither side is a mesh (whose faces carry materials of their own) the contact's friction

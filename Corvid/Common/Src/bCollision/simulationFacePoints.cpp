@@ -402,8 +402,12 @@ inline __attribute__((always_inline)) int WriteLanePoints(_TBSimulation* sim, co
                     offsetof(_TBCollision, impact) == 16 && offsetof(_TBCollision, penetration) == 64,
                 "a record is seven rows of four: its flags last in the first, its impact the second, its depth "
                 "first in the fifth");
+  // The rows read from the record one vector each, straight into registers: copied whole onto the
+  // stack they were read back from inside wider stores, which waits for the stores.
+  const char* in = reinterpret_cast<const char*>(record);
   V4 row[7];
-  memcpy(row, record, sizeof(row));
+#pragma GCC unroll 7
+  for (int k = 0; k < 7; k++) memcpy(&row[k], in + sizeof(V4) * k, sizeof(V4));
   row[0] = (V4)((M4)row[0] & M4{-1, -1, -1, (int)~BSIMCOLL_DUPLICATE});
   V4 corner[4];
   Transpose<4>(corner, q.p[0], q.p[1], q.p[2], Splat(1.0f));

@@ -68,6 +68,26 @@ BHELD_INLINE Sides SidesOf(const TBHeldPair* pair) {
   return s;
 }
 
+/// SideOf written into out field by field, each at its own width: a side formed elsewhere and copied
+/// in whole would be read back with wide moves straight after its narrow stores, which waits for them.
+BHELD_INLINE void PutSideOf(Side& out, _TBBody* b) {
+  const Side s = SideOf(b);
+  out.body = s.body;
+  out.massInverse = s.massInverse;
+  out.rotates = s.rotates, out.moves = s.moves, out.floored = s.floored;
+  out.minSpeed = s.minSpeed;
+  out.minSpeedBelow = s.minSpeedBelow;
+}
+
+/// SidesOf written into out field by field (PutSideOf); a yielding side whose body is its t side's
+/// body is formed again from that body, which gives the same side.
+BHELD_INLINE void PutSidesOf(Sides& out, const TBHeldPair* pair) {
+  PutSideOf(out.t1, pair->t1), PutSideOf(out.t2, pair->t2);
+  PutSideOf(out.y1, pair->y1), PutSideOf(out.y2, pair->y2);
+  out.m1 = pair->m1, out.m2 = pair->m2;
+  out.restitution = pair->restitution, out.friction = pair->friction;
+}
+
 /// bmotion::AccAlong for a side.
 BHELD_INLINE float AccAlong(const Side& s, bmotion::Lanes r, bmotion::Lanes f) {
   using namespace bmotion;
@@ -613,19 +633,22 @@ BHELD_INLINE void ApplyChange(BodyMotionLanes<V>& m, const Side& make, const Sid
   QuadIn<V> v = m.v + dv;
   const QuadIn<V> pv = m.pv + dv;
   if (make.floored) {
-    V* c[3] = {&v.x, &v.y, &v.z};
-    for (V* x : c) {
-      const MaskOf<V> within = (*x <= s.minSpeed) & (*x >= s.minSpeedBelow);
-      *x = (V)((MaskOf<V>)*x & ~within);
-    }
+    // Kept in registers: components reached through pointers would be stored one vector at a time
+    // and read back as one wider copy below, which waits for the stores.
+    auto floor = [&s](V x) __attribute__((always_inline)) {
+      const MaskOf<V> within = (x <= s.minSpeed) & (x >= s.minSpeedBelow);
+      return (V)((MaskOf<V>)x & ~within);
+    };
+    v = {floor(v.x), floor(v.y), floor(v.z)};
   }
-  // Most often every lane takes the change.
-  const bool all = All(on);
-  m.v = all ? v : Select(on, v, m.v);
-  m.pv = all ? pv : Select(on, pv, m.pv);
+  // Picked by the mask even where every lane takes the change (the pick is then the change itself): a
+  // choice between two whole sets of vectors would be made in memory, stored a vector at a time and
+  // copied back wider, which waits for the stores.
+  m.v = Select(on, v, m.v);
+  m.pv = Select(on, pv, m.pv);
   if (!make.rotates) return;
-  m.w = all ? m.w + dw : Select(on, m.w + dw, m.w);
-  m.pw = all ? m.pw + dw : Select(on, m.pw + dw, m.pw);
+  m.w = Select(on, m.w + dw, m.w);
+  m.pw = Select(on, m.pw + dw, m.pw);
 }
 
 /// ApplyImpulse in the lanes of `on`.
