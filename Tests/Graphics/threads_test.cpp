@@ -147,17 +147,22 @@ std::vector<u8> Frame() {
   return frame;
 }
 
-// One long draw of a kind of primitive: thousands of small, overlapping, half-transparent
-// primitives through a perspective view, some crossing the near plane, so that the draw is set up
-// in many blocks side by side and the frame shows the order they were drawn in.
-void LongDraw(GXPrimitive kind, bool depthWrite) {
-  Lcg r;
+// Vertices of a position and a colour, both direct, drawn into a frame buffer of colour and depth.
+void PositionsAndColoursDirect() {
   GXClearVtxDesc();
   GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
   GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT);
   GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_POS, GX_POS_XYZ, GX_F32, 0);
   GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_CLR0, GX_CLR_RGBA, GX_RGBA8, 0);
   GXSetPixelFmt(GX_PF_RGBA6_Z24, GX_ZC_LINEAR);
+}
+
+// One long draw of a kind of primitive: thousands of small, overlapping, half-transparent
+// primitives through a perspective view, some crossing the near plane, so that the draw is set up
+// in many blocks side by side and the frame shows the order they were drawn in.
+void LongDraw(GXPrimitive kind, bool depthWrite) {
+  Lcg r;
+  PositionsAndColoursDirect();
   const f32 p[4][4] = {{1.2f, 0, 0, 0}, {0, 1.5f, 0, 0}, {0, 0, -0.01f, -1.01f}, {0, 0, -1, 0}};
   GXSetProjection(p, GX_PERSPECTIVE);
   GXSetZMode(GX_TRUE, GX_LEQUAL, depthWrite ? GX_TRUE : GX_FALSE);
@@ -557,12 +562,7 @@ TEST_F(Threads, ADisplayCopyRightAfterTheDrawsCopiesTheFinishedFrame) {
     SetUp();
     PLGXSetRasterThreads(threads);
     ScreenProjection();
-    GXClearVtxDesc();
-    GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
-    GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT);
-    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_POS, GX_POS_XYZ, GX_F32, 0);
-    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_CLR0, GX_CLR_RGBA, GX_RGBA8, 0);
-    GXSetPixelFmt(GX_PF_RGBA6_Z24, GX_ZC_LINEAR);
+    PositionsAndColoursDirect();
     GXSetZMode(GX_TRUE, GX_ALWAYS, GX_TRUE);
     GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_NOOP);
     GXSetDispCopySrc(0, 0, kW, kH);
