@@ -423,7 +423,7 @@ TEST_F(HeapTest, FreeRaisesOnlyTheLanesAboveItsFreeBlocksChunk) {
     std::vector<u16> expected = IndexLanes();
     bkHeapFree(p);
     const _TBHeapBlock* kept = n.predFree ? n.pred : n.block;
-    const u32 c = (u32)(((const u8*)kept - HeapBase()) >> bHeapFreeIndex.chunkShift);
+    const u32 c = IndexChunkOf(kept);
     const u16 key = bkHeapIndexKey(SizeOf(kept));
     for (u32 lane : {kIndexLeafBase + c, BHEAP_INDEX_LANES + (c >> 5), c >> 10})
       if ((s16)expected[lane] < (s16)key) expected[lane] = key;

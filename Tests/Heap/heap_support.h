@@ -58,6 +58,14 @@ HEAPTEST_RAW inline std::vector<HeaderView> FreeList() {
   return out;
 }
 
+/// The chunk of the free-space index that holds the free block f: the one its header lies in while
+/// every request is searched from the top (threshold 0), the one its last byte lies in otherwise.
+HEAPTEST_RAW inline u32 IndexChunkOf(const _TBHeapBlock* f) {
+  const u32 offset = (u32)((const u8*)f - bHeap.heapBase);
+  const u32 at = bHeap.largeMemoryBlockThreshold ? offset + f->size - 1 : offset;
+  return at >> bHeapFreeIndex.chunkShift;
+}
+
 /// The free-space index: each chunk's lowest free block and its bits as the free list gives them,
 /// no chunk beyond the region's, and every key at least the largest free block's below it.
 constexpr u32 kIndexLeafBase = BHEAP_INDEX_BOUNDS - BHEAP_INDEX_CHUNKS;
@@ -69,7 +77,7 @@ HEAPTEST_RAW inline std::string FreeIndexProblems() {
     return "the index's chunks do not cover the region";
   std::vector<u32> first(BHEAP_INDEX_CHUNKS, 0), largest(BHEAP_INDEX_CHUNKS, 0);
   for (_TBHeapBlock* f = R(bHeap.freeRoot.typeNext); f != &bHeap.freeRoot; f = R(f->typeNext)) {
-    const u32 c = (u32)(((u8*)f - bHeap.heapBase) >> ix.chunkShift);
+    const u32 c = IndexChunkOf(f);
     if (!first[c]) first[c] = (u32)(uintptr_t)f;
     if (f->size > largest[c]) largest[c] = f->size;
   }

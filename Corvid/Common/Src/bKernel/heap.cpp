@@ -175,7 +175,8 @@ BHEAP_HOT void AddrUnlink(_TBHeapBlock* b) {
 // --- the free-space index -----------------------------------------------------------------------------
 // The free blocks are indexed outside their headers, in bHeapFreeIndex, so that finding, adding and
 // moving a free block touches a few dense words instead of the headers of other blocks across the
-// region. The region is cut into equal chunks; a free block belongs to the chunk its header lies in.
+// region. The region is cut into equal chunks; a free block belongs to the chunk its header lies in,
+// or its last byte while small requests come from the bottom (gKeyByEnd).
 // Each chunk keeps its lowest free block (the free list, in address order, gives the chunk's others)
 // and a bit saying whether it has one; a tree of maxima over the chunks holds for each run of chunks a
 // key that no free block there exceeds. A key is a size in 16 bits, exact below 1 MB, so that a node
@@ -214,8 +215,34 @@ static_assert(kLeafBase + BHEAP_INDEX_CHUNKS == BHEAP_INDEX_BOUNDS, "the levels 
 // is below it.
 u32 gChunkBytes = 0;
 
-inline u32 ChunkOf(const _TBHeapBlock* b) {
-  return (u32)(((const u8*)b - bHeap.heapBase) >> bHeapFreeIndex.chunkShift);
+// Which end of a free block places it in its chunk: its header (the start) while every request is
+// searched from the top, its last byte (the end) while the small ones come from the bottom (a
+// threshold above 0). A split keeps the end it does not cut from: from the top the block stays
+// where it starts, from the bottom the rest ends where the block did, so that the split never moves
+// its free block into another chunk. Either way a chunk's free blocks are a run of the free list in
+// address order, so the search finds the same block; the index is rebuilt when the threshold
+// changes the side.
+bool gKeyByEnd = false;
+
+inline bool KeyByEndFor(u32 threshold) { return threshold != 0; }
+
+// The chunk of the free block at offset from the heap's base, of size bytes.
+inline u32 ChunkAt(u32 offset, u32 size) {
+  return (gKeyByEnd ? offset + size - 1 : offset) >> bHeapFreeIndex.chunkShift;
+}
+
+// The chunk of a free block whose header is whole, by its end (byEnd) or its start, from its
+// address alone. The steps that run on every allocation or free are made for each side, so that
+// neither pays for the other's tests.
+template <bool byEnd>
+BHEAP_INTERNAL inline u32 ChunkOfKeyed(const _TBHeapBlock* b) {
+  u32 at = (u32)((const u8*)b - bHeap.heapBase);
+  if (byEnd) at += b->size - 1;
+  return at >> bHeapFreeIndex.chunkShift;
+}
+
+BHEAP_INTERNAL inline u32 ChunkOf(const _TBHeapBlock* b) {
+  return gKeyByEnd ? ChunkOfKeyed<true>(b) : ChunkOfKeyed<false>(b);
 }
 
 // A lane holds a size's key (bkHeapIndexKey): keys compared as signed words are in the order of the
@@ -318,7 +345,13 @@ void IndexLowerFrom(u32 k, u32 e) {
 // that the region's whole chunks lie below 4 GB and that the list heads lie outside them.
 struct ChunkSpan {
   u32 lo, span;
-  bool Holds(const _TBHeapBlock* b) const { return Addr(b) - lo < span; }
+  // By the end, a chunk without blocks gives 0 and the list head's size is 0, which puts its end
+  // (the byte below it, in bHeap) outside every chunk too.
+  template <bool byEnd>
+  BHEAP_INTERNAL bool Holds(const _TBHeapBlock* b) const {
+    if (!byEnd) return Addr(b) - lo < span;
+    return b && Addr(b) + b->size - 1 - lo < span;
+  }
 };
 
 inline ChunkSpan SpanOf(u32 c) {
@@ -327,13 +360,16 @@ inline ChunkSpan SpanOf(u32 c) {
 }
 
 // The size of chunk c's largest free block, 0 when it has none.
-BHEAP_HOT u32 ChunkLargest(u32 c) {
+template <bool byEnd>
+BHEAP_HOT u32 ChunkLargestKeyed(u32 c) {
   const ChunkSpan chunk = SpanOf(c);
   u32 largest = 0;
-  for (_TBHeapBlock* b = Node(bHeapFreeIndex.first[c]); chunk.Holds(b); b = Get(b->typeNext))
+  for (_TBHeapBlock* b = Node(bHeapFreeIndex.first[c]); chunk.Holds<byEnd>(b); b = Get(b->typeNext))
     largest = Max(largest, b->size);
   return largest;
 }
+
+BHEAP_INTERNAL u32 ChunkLargest(u32 c) { return gKeyByEnd ? ChunkLargestKeyed<true>(c) : ChunkLargestKeyed<false>(c); }
 
 // Puts chunk c's exact key in, the key of its largest free block, and lowers the lane of its node
 // above when the chunk alone may have kept it high. The levels further up are left for a search to
@@ -378,13 +414,13 @@ inline void ChunkLink(u32 addr, u32 c) {
   }
 }
 
-// The free block at addr leaves its chunk; next is its successor in the free list (maybe the head).
-BHEAP_INTERNAL inline void ChunkUnlink(const _TBHeapBlock* b, const _TBHeapBlock* next) {
+// The free block b leaves its chunk c; next is its successor in the free list (maybe the head).
+template <bool byEnd>
+BHEAP_INTERNAL inline void ChunkUnlinkAt(u32 c, const _TBHeapBlock* b, const _TBHeapBlock* next) {
   _TBHeapFreeIndex& ix = bHeapFreeIndex;
-  const u32 c = ChunkOf(b);
   u32& first = ix.first[c];
   if (first != Addr(b)) return;
-  if (next != &bHeap.freeRoot && ChunkOf(next) == c) {
+  if (next != &bHeap.freeRoot && ChunkOfKeyed<byEnd>(next) == c) {
     first = Addr(next);
     return;
   }
@@ -392,8 +428,14 @@ BHEAP_INTERNAL inline void ChunkUnlink(const _TBHeapBlock* b, const _TBHeapBlock
   UnmarkChunk(c);
 }
 
+// The same for a free block whose header is whole.
+template <bool byEnd>
+BHEAP_INTERNAL inline void ChunkUnlink(const _TBHeapBlock* b, const _TBHeapBlock* next) {
+  ChunkUnlinkAt<byEnd>(ChunkOfKeyed<byEnd>(b), b, next);
+}
+
 // The lowest chunk above c that has a free block, or -1.
-int NextChunk(u32 c) {
+BHEAP_HOT int NextChunk(u32 c) {
   const _TBHeapFreeIndex& ix = bHeapFreeIndex;
   const u32 w = c >> 6;
   const u64 above = (c & 63) == 63 ? 0 : ix.chunkBits[w] & (~(u64)0 << ((c & 63) + 1));
@@ -412,24 +454,24 @@ int NextChunk(u32 c) {
 // In chunk c, whose key in the index is large enough: its first free block of at least need bytes
 // (the last from the top), with the largest size of the chunk's other free blocks in others. When
 // none is, the chunk's key was too high (or shared): it takes its exact one.
-template <bool fromTop>
-BHEAP_HOT _TBHeapBlock* ChunkFit(u32 c, u32 need, u32& others) {
+template <bool fromTop, bool byEnd>
+BHEAP_HOT _TBHeapBlock* ChunkFitKeyed(u32 c, u32 need, u32& others) {
   const ChunkSpan chunk = SpanOf(c);
   _TBHeapBlock* b = Node(bHeapFreeIndex.first[c]);
   _TBHeapBlock* found = nullptr;
   u32 largest = 0;
   if (!fromTop) {
-    for (; chunk.Holds(b); b = Get(b->typeNext)) {
+    for (; chunk.Holds<byEnd>(b); b = Get(b->typeNext)) {
       if (b->size >= need) break;
       largest = Max(largest, b->size);
     }
-    if (chunk.Holds(b)) {
+    if (chunk.Holds<byEnd>(b)) {
       found = b;
-      for (b = Get(b->typeNext); chunk.Holds(b); b = Get(b->typeNext)) largest = Max(largest, b->size);
+      for (b = Get(b->typeNext); chunk.Holds<byEnd>(b); b = Get(b->typeNext)) largest = Max(largest, b->size);
     }
   } else {
     u32 foundSize = 0;
-    for (; chunk.Holds(b); b = Get(b->typeNext)) {
+    for (; chunk.Holds<byEnd>(b); b = Get(b->typeNext)) {
       const u32 size = b->size;
       if (size >= need) {
         largest = Max(largest, foundSize);
@@ -443,6 +485,11 @@ BHEAP_HOT _TBHeapBlock* ChunkFit(u32 c, u32 need, u32& others) {
   if (!found) bHeapFreeIndex.bound[kLeafBase + c] = Key(largest);
   others = largest;
   return found;
+}
+
+template <bool fromTop>
+BHEAP_HOT _TBHeapBlock* ChunkFit(u32 c, u32 need, u32& others) {
+  return gKeyByEnd ? ChunkFitKeyed<fromTop, true>(c, need, others) : ChunkFitKeyed<fromTop, false>(c, need, others);
 }
 
 // IndexFit's search on from level k's node n, among its allowed lanes, after the straight way down
@@ -577,6 +624,13 @@ BHEAP_INTERNAL inline void IndexAdd(_TBHeapBlock* b) {
   IndexRaise(c, b->size);
 }
 
+// The index built again from the free list, after the side that keys the blocks has changed.
+BHEAP_INTERNAL void IndexRebuild() {
+  IndexReset();
+  _TBHeapBlock* const head = &bHeap.freeRoot;
+  for (_TBHeapBlock* f = Get(head->typeNext); f != head; f = Get(f->typeNext)) IndexAdd(f);
+}
+
 // The links of a free block in the free and the address lists, taken before a new header overwrites it.
 struct Links {
   _TBHeapBlock *typeNext, *typePrev, *next, *prev;
@@ -598,7 +652,15 @@ BHEAP_HOT void TakePlace(_TBHeapBlock* b, const Links& l) {
   Set(b->prev, l.prev);
   Set(l.next->prev, b);
   Set(l.prev->next, b);
-  ChunkUnlink(l.self, l.typeNext);
+  if (gKeyByEnd) {
+    // b ends where the old block did (whose header b may overlap): the same chunk.
+    const u32 c = ChunkOf(b);
+    u32& first = bHeapFreeIndex.first[c];
+    if (first == Addr(l.self)) first = Addr(b);
+    IndexRaise(c, b->size);
+    return;
+  }
+  ChunkUnlink<false>(l.self, l.typeNext);
   IndexAdd(b);
 }
 
@@ -608,7 +670,7 @@ BHEAP_HOT void TakePlace(_TBHeapBlock* b, const Links& l) {
 // of line: it needs more registers than the common move.
 __attribute__((noinline)) BHEAP_INTERNAL void IndexFreeMovedAcross(const _TBHeapBlock* from, _TBHeapBlock* to,
                                                                    _TBHeapBlock* typeNext, u32 c, u32 size) {
-  ChunkUnlink(from, typeNext);
+  ChunkUnlink<false>(from, typeNext);
   ChunkLink(Addr(to), c);
   IndexRaise(c, size);
 }
@@ -638,6 +700,36 @@ BHEAP_HOT void IndexFreeMovedUp(const _TBHeapBlock* from, u32 fromChunk, _TBHeap
   IndexRaise(c, size);
 }
 
+// By the end, a free block b at offset that shrinks from oldSize to size at its top: when its end
+// crosses into a lower chunk, it leaves its own (where free blocks above it may stay) and is the
+// highest block of the lower one, its lowest only when it had none.
+// b has just given the block above it, whose header is whole, from its top: its old size is its own
+// and that block's. Returns data, so that a caller can jump to it as its last step.
+__attribute__((noinline)) BHEAP_INTERNAL void* IndexFreeShrankAtTop(_TBHeapBlock* b, void* data) {
+  _TBHeapFreeIndex& ix = bHeapFreeIndex;
+  const u32 offset = (u32)((u8*)b - bHeap.heapBase), size = b->size;
+  const u32 oldSize = size + ((const _TBHeapBlock*)((const u8*)b + size))->size;
+  const u32 shift = ix.chunkShift, from = (offset + oldSize - 1) >> shift, c = (offset + size - 1) >> shift;
+  if (from == c) return data;
+  ChunkUnlinkAt<true>(from, b, Get(b->typeNext));
+  u32& first = ix.first[c];
+  if (!first) {
+    first = Addr(b);
+    MarkChunk(c);
+  }
+  IndexRaise(c, size);
+  return data;
+}
+
+// By the end, the free block b at offset that grows from oldSize to size at its top (absorbing the
+// blocks above it): when its end crosses into a higher chunk it leaves its own, where it was the
+// highest, and is the lowest of the higher one.
+BHEAP_HOT void IndexFreeGrewUp(_TBHeapBlock* b, u32 offset, u32 oldSize, u32 size) {
+  const u32 shift = bHeapFreeIndex.chunkShift, from = (offset + oldSize - 1) >> shift, c = (offset + size - 1) >> shift;
+  if (from != c) return IndexFreeMovedUp(b, from, b, c, size);
+  IndexRaise<true>(c, size);
+}
+
 // Splits the free block b, at offset from the heap's base, at need bytes from its bottom, the
 // headers only: b leaves the free list with its list links 0 and the rest above, written whole as a
 // free block's header of restSize bytes, takes b's place there (no other free block lies between the
@@ -663,6 +755,7 @@ BHEAP_HOT _TBHeapBlock* SplitHeadersFromBottom(_TBHeapBlock* b, u32 offset, u32 
 BHEAP_HOT void SplitFromBottom(_TBHeapBlock* b, u32 need) {
   const u32 offset = b->offset, restOffset = offset + need, restSize = b->size - need;
   _TBHeapBlock* const rest = SplitHeadersFromBottom(b, offset, need, restSize);
+  if (gKeyByEnd) return KeepChunksLowest((restOffset + restSize - 1) >> bHeapFreeIndex.chunkShift, b, rest);
   const u32 c = restOffset >> bHeapFreeIndex.chunkShift;
   if ((offset ^ restOffset) >= gChunkBytes)
     return IndexFreeMovedUp(b, offset >> bHeapFreeIndex.chunkShift, rest, c, restSize);
@@ -672,6 +765,7 @@ BHEAP_HOT void SplitFromBottom(_TBHeapBlock* b, u32 need) {
 // The block b, just freed, absorbs its free successor s and takes s's place in the free list and the
 // index. b's own header is whole and leads back to its predecessor already, so only the fields that
 // change are written: no copy of s, no store to the predecessor.
+template <bool byEnd>
 BHEAP_HOT void AbsorbSuccessorFreed(_TBHeapBlock* b, _TBHeapBlock* s) {
   // The two free-list links side by side, copied as one word.
   static_assert(offsetof(_TBHeapBlock, typePrev) == offsetof(_TBHeapBlock, typeNext) + 4, "links side by side");
@@ -691,6 +785,12 @@ BHEAP_HOT void AbsorbSuccessorFreed(_TBHeapBlock* b, _TBHeapBlock* s) {
   // With only the two blocks, next is b itself: the merged block becomes its own neighbour both ways.
   Set(b->next, next);
   Set(next->prev, b);
+  if (byEnd) {
+    // b ends where s did: s's chunk.
+    const u32 c = (toOffset + size - 1) >> bHeapFreeIndex.chunkShift;
+    KeepChunksLowest(c, s, b);
+    return IndexRaise(c, size);
+  }
   const u32 c = toOffset >> bHeapFreeIndex.chunkShift;
   if ((fromOffset ^ toOffset) >= gChunkBytes) return IndexFreeMovedAcross(s, b, typeNext, c, size);
   KeepChunksLowest(c, s, b);
@@ -701,10 +801,11 @@ BHEAP_HOT void AbsorbSuccessorFreed(_TBHeapBlock* b, _TBHeapBlock* s) {
 // The index gives the place, the lowest free block above it, from its own dense words and that chunk's
 // free blocks; the headers of the blocks around it in memory, which a freed block's only free
 // neighbours would have merged with it, need not be read.
-BHEAP_INTERNAL void FreeListInsert(_TBHeapBlock* b) {
+template <bool byEnd>
+__attribute__((noinline)) BHEAP_INTERNAL void FreeListInsertKeyed(_TBHeapBlock* b) {
   _TBHeapFreeIndex& ix = bHeapFreeIndex;
   _TBHeapBlock* const head = &bHeap.freeRoot;
-  const u32 c = ChunkOf(b);
+  const u32 c = ChunkOfKeyed<byEnd>(b);
   u32& first = ix.first[c];
   _TBHeapBlock* succ = Node(first);
   if (!succ) {
@@ -731,10 +832,21 @@ BHEAP_INTERNAL void FreeListInsert(_TBHeapBlock* b) {
   ++bHeap.blocksFree;
 }
 
-BHEAP_HOT void FreeListUnlink(_TBHeapBlock* b) {
-  ChunkUnlink(b, Get(b->typeNext));
+BHEAP_HOT void FreeListInsert(_TBHeapBlock* b) {
+  if (gKeyByEnd) return FreeListInsertKeyed<true>(b);
+  FreeListInsertKeyed<false>(b);
+}
+
+template <bool byEnd>
+BHEAP_HOT void FreeListUnlinkKeyed(_TBHeapBlock* b) {
+  ChunkUnlink<byEnd>(b, Get(b->typeNext));
   TypeUnlink(b);
   --bHeap.blocksFree;
+}
+
+BHEAP_HOT void FreeListUnlink(_TBHeapBlock* b) {
+  if (gKeyByEnd) return FreeListUnlinkKeyed<true>(b);
+  FreeListUnlinkKeyed<false>(b);
 }
 
 // A neighbour that may be merged with: free, and not across the step from the highest block back to
@@ -745,10 +857,16 @@ BHEAP_HOT bool MergeableSuccessor(const _TBHeapBlock* b) {
 }
 
 // a absorbs its free successor s; a is in use (a free a is then raised in the index by the caller).
-BHEAP_INTERNAL void Absorb(_TBHeapBlock* a, _TBHeapBlock* s) {
+template <bool byEnd>
+BHEAP_HOT void AbsorbKeyed(_TBHeapBlock* a, _TBHeapBlock* s) {
   a->size += s->size;
   AddrUnlink(s);
-  FreeListUnlink(s);
+  FreeListUnlinkKeyed<byEnd>(s);
+}
+
+BHEAP_INTERNAL void Absorb(_TBHeapBlock* a, _TBHeapBlock* s) {
+  if (gKeyByEnd) return AbsorbKeyed<true>(a, s);
+  AbsorbKeyed<false>(a, s);
 }
 
 // The data pointer that the caller was given for a block.
@@ -904,10 +1022,12 @@ BHEAP_HOT _TBHeapBlock* TakeFoundBlock(_TBHeapBlock* b, u32 need) {
     return b;
   }
   if (fromTop) {
-    _TBHeapBlock* top = (_TBHeapBlock*)((u8*)b + b->size - need);
-    b->size -= need;
+    const u32 size = b->size;
+    _TBHeapBlock* top = (_TBHeapBlock*)((u8*)b + size - need);
+    b->size = size - need;
     InitHeader(top, need);
     AddrInsertAfter(b, top);
+    if (gKeyByEnd) IndexFreeShrankAtTop(b, nullptr);
     return top;
   }
   // The rest above the block takes the block's place among the free ones.
@@ -947,7 +1067,7 @@ BHEAP_HOT _TBHeapBlock* TakeIndexedFromBottom(_TBHeapBlock* b, u32 need, u32 oth
   _TBHeapFreeIndex& ix = bHeapFreeIndex;
   const u32 shift = ix.chunkShift;
   const u32 offset = b->offset, size = b->size;
-  const u32 c = offset >> shift;
+  const u32 c = (gKeyByEnd ? offset + size - 1 : offset) >> shift;
   if (size <= need + kHeaderSize) {
     FreeListUnlink(b);
     IndexSettle(c, others);
@@ -955,7 +1075,8 @@ BHEAP_HOT _TBHeapBlock* TakeIndexedFromBottom(_TBHeapBlock* b, u32 need, u32 oth
   }
   const u32 restSize = size - need, restChunk = (offset + need) >> shift;
   _TBHeapBlock* const rest = SplitHeadersFromBottom(b, offset, need, restSize);
-  if (restChunk == c) {
+  // By the end the rest ends where b did: always b's chunk.
+  if (gKeyByEnd || restChunk == c) {
     KeepChunksLowest(c, b, rest);
     IndexSettle(c, Max(others, restSize));
     return b;
@@ -978,10 +1099,11 @@ BHEAP_HOT _TBHeapBlock* TakeIndexedBlock(u32 need) {
   // longer fits there does not go down to the chunk again.
   const u32 shift = bHeapFreeIndex.chunkShift;
   const u32 offset = (u32)((u8*)b - bHeap.heapBase), size = b->size;
-  const u32 c = offset >> shift;
+  const u32 c = (gKeyByEnd ? offset + size - 1 : offset) >> shift;
   _TBHeapBlock* taken = TakeFoundBlock<fromTop>(b, need);
   const bool split = size > need + kHeaderSize;
-  const bool restStays = fromTop || (offset + need) >> shift == c;
+  // From the top the block shrinks where it starts: by the end it may have left the chunk.
+  const bool restStays = !gKeyByEnd || (offset + size - need - 1) >> shift == c;
   IndexSettle(c, split && restStays ? Max(others, size - need) : others);
   return taken;
 }
@@ -1040,7 +1162,7 @@ __attribute__((noinline)) BHEAP_INTERNAL void* IndexSplitAcross(u32 offset, _TBH
 // from the bottom the block is its chunk's lowest and the rest takes its place there, or in its own
 // chunk when it lies in a later one (IndexSplitAcross). Each header taking part is written once.
 // Releases the lock taken for the request and returns the data.
-template <bool fromTop, typename Group>
+template <bool fromTop, bool byEnd, typename Group>
 BHEAP_HOT void* AllocFromEnd(_TBHeapBlock* end, u32 need, u32 requested, Group group, unsigned short flags,
                              bool held) {
   const u32 size = end->size, offset = end->offset;
@@ -1062,6 +1184,11 @@ BHEAP_HOT void* AllocFromEnd(_TBHeapBlock* end, u32 need, u32 requested, Group g
     Set(after->prev, b);
     Set(end->next, b);
     TagFromEnd<false>(b, need, requested, group, flags);
+    if (byEnd) {
+      // By the end the block shrinks out of its chunk when its new end lies in a lower one.
+      if (!held) return IndexFreeShrankAtTop(end, data);
+      IndexFreeShrankAtTop(end, data);
+    }
     Unlock(held);
     return data;
   }
@@ -1079,7 +1206,10 @@ BHEAP_HOT void* AllocFromEnd(_TBHeapBlock* end, u32 need, u32 requested, Group g
   Set(b->typeNext, nullptr);
   Set(b->typePrev, nullptr);
   Set(b->next, rest);
-  if ((offset ^ (offset + need)) < gChunkBytes) {
+  if (byEnd) {
+    // The rest ends where the block did: the lowest free block of all is that chunk's lowest.
+    bHeapFreeIndex.first[(offset + size - 1) >> bHeapFreeIndex.chunkShift] = Addr(rest);
+  } else if ((offset ^ (offset + need)) < gChunkBytes) {
     // The lowest free block of all is its chunk's lowest.
     bHeapFreeIndex.first[offset >> bHeapFreeIndex.chunkShift] = Addr(rest);
   } else {
@@ -1128,17 +1258,47 @@ BHEAP_HOT void* BlockAllocLocked(u32 rounded, u32 requested, u32 alignment, cons
 
 // A freed block that absorbs its free successor, out of line: the free's common steps then save no
 // registers.
+template <bool byEnd>
 __attribute__((noinline)) BHEAP_INTERNAL void FreeIntoSuccessor(_TBHeapBlock* b, _TBHeapBlock* s) {
-  AbsorbSuccessorFreed(b, s);
+  AbsorbSuccessorFreed<byEnd>(b, s);
 }
 
 // A freed block between two free ones: its predecessor absorbs it and its successor. Out of line for
 // the same reason.
+template <bool byEnd>
 __attribute__((noinline)) BHEAP_INTERNAL void FreeBetween(_TBHeapBlock* pred, _TBHeapBlock* b, _TBHeapBlock* succ) {
-  pred->size += b->size;
+  if (!byEnd) {
+    pred->size += b->size;
+    AddrUnlink(b);
+    AbsorbKeyed<false>(pred, succ);
+    return IndexRaise(ChunkOfKeyed<false>(pred), pred->size);
+  }
+  // By the end the predecessor now ends where succ did and takes its place in succ's chunk: in a
+  // chunk past its own, succ was that chunk's lowest (no free block lies between the two), and the
+  // predecessor, the last of its own chunk, leaves it.
+  _TBHeapFreeIndex& ix = bHeapFreeIndex;
+  const u32 shift = ix.chunkShift, offset = (u32)((u8*)pred - bHeap.heapBase), oldSize = pred->size;
+  const u32 size = oldSize + b->size + succ->size;
+  pred->size = size;
   AddrUnlink(b);
-  Absorb(pred, succ);
-  IndexRaise(ChunkOf(pred), pred->size);
+  AddrUnlink(succ);
+  TypeUnlink(succ);
+  --bHeap.blocksFree;
+  const u32 from = (offset + oldSize - 1) >> shift, c = (offset + size - 1) >> shift;
+  if (from != c) {
+    u32& fromFirst = ix.first[from];
+    if (fromFirst == Addr(pred)) {
+      fromFirst = 0;
+      UnmarkChunk(from);
+    }
+    ix.first[c] = Addr(pred);
+  }
+  IndexRaise(c, size);
+}
+
+// A free predecessor's growth across a chunk boundary, by the end.
+__attribute__((noinline)) BHEAP_INTERNAL void IndexFreeGrewAcross(_TBHeapBlock* pred, u32 at, u32 oldSize, u32 size) {
+  IndexFreeGrewUp(pred, at, oldSize, size);
 }
 
 BHEAP_HOT void BlockFreeLocked(_TBHeapBlock* b) {
@@ -1154,12 +1314,22 @@ BHEAP_HOT void BlockFreeLocked(_TBHeapBlock* b) {
   _TBHeapBlock* succ = Get(b->next);
   const bool succFree = succ != bHeap.rootBlock && !succ->used;
   if (b != bHeap.rootBlock && !pred->used) {
-    if (succFree) return FreeBetween(pred, b, succ);
+    if (succFree) return gKeyByEnd ? FreeBetween<true>(pred, b, succ) : FreeBetween<false>(pred, b, succ);
+    if (gKeyByEnd) {
+      // By the end the predecessor's end moves up: into a later chunk only now and then (out of line).
+      const u32 oldSize = pred->size, size = oldSize + b->size, at = (u32)((u8*)pred - bHeap.heapBase);
+      const u32 shift = bHeapFreeIndex.chunkShift, c = (at + size - 1) >> shift;
+      pred->size = size;
+      AddrUnlink(b);
+      if (((at + oldSize - 1) >> shift) != c) return IndexFreeGrewAcross(pred, at, oldSize, size);
+      return IndexRaise<true>(c, size);
+    }
     pred->size += b->size;
     AddrUnlink(b);
-    IndexRaise<true>(ChunkOf(pred), pred->size);
+    IndexRaise<true>(ChunkOfKeyed<false>(pred), pred->size);
   } else if (succFree) {
-    FreeIntoSuccessor(b, succ);
+    if (gKeyByEnd) return FreeIntoSuccessor<true>(b, succ);
+    FreeIntoSuccessor<false>(b, succ);
   } else {
     FreeListInsert(b);
   }
@@ -1327,10 +1497,11 @@ BHEAP_INTERNAL void bkHeapReset() {
   // The blocks in use are the ring's own: their list head stays empty.
   Set(usedRoot->typeNext, usedRoot);
   Set(usedRoot->typePrev, usedRoot);
+  bHeap.largeMemoryBlockThreshold = 0x100000;
+  gKeyByEnd = KeyByEndFor(bHeap.largeMemoryBlockThreshold);
   IndexReset();
   IndexAdd(root);
   bHeap.nextUID = 1;
-  bHeap.largeMemoryBlockThreshold = 0x100000;
   bHeap.defaultHeapGroup = "Default";
   bHeap.groupStack.currentLevel = 0;
   bHeap.groupStack.group[0] = "Default";
@@ -1454,11 +1625,15 @@ BHEAP_HOT void* AllocEx(unsigned int size, const char* file, int line, unsigned 
     _TBHeapBlock* const head = &bHeap.freeRoot;
     if (FromTop(rounded)) {
       _TBHeapBlock* const end = Get(head->typePrev);
-      if (FitsEnd(end, need)) return AllocFromEnd<true>(end, (u32)need, size, group, flags, held);
+      if (FitsEnd(end, need))
+        return gKeyByEnd ? AllocFromEnd<true, true>(end, (u32)need, size, group, flags, held)
+                         : AllocFromEnd<true, false>(end, (u32)need, size, group, flags, held);
       return AllocBesideEnd<true>(end, rounded, size, file, line, flags, held, group);
     }
     _TBHeapBlock* const end = Get(head->typeNext);
-    if (FitsEnd(end, need)) return AllocFromEnd<false>(end, (u32)need, size, group, flags, held);
+    if (FitsEnd(end, need))
+      return gKeyByEnd ? AllocFromEnd<false, true>(end, (u32)need, size, group, flags, held)
+                       : AllocFromEnd<false, false>(end, (u32)need, size, group, flags, held);
     return AllocBesideEnd<false>(end, rounded, size, file, line, flags, held, group);
   }
   return AllocSearch(size, file, line, flags, held, group(), alignment);
@@ -1484,10 +1659,10 @@ __attribute__((noinline, cold)) void* AllocWithoutHeap(void* caller) { SystemAll
 // AllocFromEnd serves, and one that it cannot serve (without the lock, an active pool or an
 // alignment: the caller has seen to those). The request's size and flags come first and fourth, where
 // bkHeapAlloc has them, so that its jump moves nothing.
-template <bool fromTop>
+template <bool fromTop, bool byEnd>
 __attribute__((noinline)) BHEAP_INTERNAL void* AllocFromEndUnlocked(unsigned int size, _TBHeapBlock* end, u32 need,
                                                                     u32 flags) {
-  return AllocFromEnd<fromTop>(end, need, size, CurrentGroup(), (unsigned short)flags, false);
+  return AllocFromEnd<fromTop, byEnd>(end, need, size, CurrentGroup(), (unsigned short)flags, false);
 }
 
 template <bool fromTop>
@@ -1526,11 +1701,15 @@ void* bkHeapAlloc(unsigned int size, const char* file, int line, unsigned short 
   _TBHeapBlock* const head = &bHeap.freeRoot;
   if (FromTop(rounded)) {
     _TBHeapBlock* const end = Get(head->typePrev);
-    if (FitsEnd(end, need)) return AllocFromEndUnlocked<true>(size, end, (u32)need, flags);
+    if (FitsEnd(end, need))
+      return gKeyByEnd ? AllocFromEndUnlocked<true, true>(size, end, (u32)need, flags)
+                       : AllocFromEndUnlocked<true, false>(size, end, (u32)need, flags);
     return AllocBesideEndUnlocked<true>(size, file, line, flags);
   }
   _TBHeapBlock* const end = Get(head->typeNext);
-  if (FitsEnd(end, need)) return AllocFromEndUnlocked<false>(size, end, (u32)need, flags);
+  if (FitsEnd(end, need))
+    return gKeyByEnd ? AllocFromEndUnlocked<false, true>(size, end, (u32)need, flags)
+                     : AllocFromEndUnlocked<false, false>(size, end, (u32)need, flags);
   return AllocBesideEndUnlocked<false>(size, file, line, flags);
 }
 
@@ -1742,7 +1921,15 @@ int bkHeapGroupPop() {
   return 1;
 }
 
-void bkHeapSetLargeBlockThreshold(unsigned int threshold) { bHeap.largeMemoryBlockThreshold = threshold; }
+void bkHeapSetLargeBlockThreshold(unsigned int threshold) {
+  bHeap.largeMemoryBlockThreshold = threshold;
+  if (KeyByEndFor(threshold) == gKeyByEnd) return;
+  // The free blocks change the end that places them in their chunks: the index is built again.
+  const bool held = Lock();
+  gKeyByEnd = KeyByEndFor(threshold);
+  if (bHeap.heapSize != 0) IndexRebuild();
+  Unlock(held);
+}
 unsigned int bkHeapGetLargeBlockThreshold() { return bHeap.largeMemoryBlockThreshold; }
 
 // --- pools ---------------------------------------------------------------------------------------------
