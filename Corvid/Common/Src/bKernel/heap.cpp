@@ -497,7 +497,7 @@ BHEAP_HOT _TBHeapBlock* ChunkFit(u32 c, u32 need, u32& others) {
 // key and the search goes on in the node above, past it. A chunk that holds no fit takes its exact
 // key, and the search goes on past it in its node. Out of line: it is seldom needed, and the way
 // down then keeps its registers.
-template <bool fromTop>
+template <bool fromTop, bool byEnd>
 __attribute__((noinline)) BHEAP_INTERNAL _TBHeapBlock* IndexFitOnward(u32 k, u32 n, u32 allowed, u32 need,
                                                                       u32& others) {
   u16* const bound = bHeapFreeIndex.bound;
@@ -522,7 +522,7 @@ __attribute__((noinline)) BHEAP_INTERNAL _TBHeapBlock* IndexFitOnward(u32 k, u32
       allowed = ~0u;
       continue;
     }
-    if (_TBHeapBlock* found = ChunkFit<fromTop>(e, need, others)) return found;
+    if (_TBHeapBlock* found = ChunkFitKeyed<fromTop, byEnd>(e, need, others)) return found;
     allowed = fromTop ? (1u << lane) - 1 : ~1u << lane;
   }
 }
@@ -530,7 +530,7 @@ __attribute__((noinline)) BHEAP_INTERNAL _TBHeapBlock* IndexFitOnward(u32 k, u32
 // The first free block of at least need bytes from the bottom of the heap, or the last from its top,
 // found by the tree, with the largest size of its chunk's other free blocks in others; NULL when there
 // is none.
-template <bool fromTop>
+template <bool fromTop, bool byEnd>
 BHEAP_HOT _TBHeapBlock* IndexFit(u32 need, u32& others) {
   _TBHeapFreeIndex& ix = bHeapFreeIndex;
   u16* const bound = ix.bound;
@@ -544,7 +544,7 @@ BHEAP_HOT _TBHeapBlock* IndexFit(u32 need, u32& others) {
   const u16 nearKey = bound[fromTop ? kRootLanes - 1 : 0];
   u32 n = fromTop ? kRootLanes - 1 : 0;
   if (__builtin_expect(KeyBelow(nearKey, key), 0))
-    return IndexFitOnward<fromTop>(0, 0, fromTop ? (1u << n) - 1 : ~1u, need, others);
+    return IndexFitOnward<fromTop, byEnd>(0, 0, fromTop ? (1u << n) - 1 : ~1u, need, others);
   const __m128i limit = KeyLimit(key);
   u32 k = 1;  // the node searched: its level and its number there
   // The address of the first node under each node is worked out while the node's lanes are read, in
@@ -555,14 +555,14 @@ BHEAP_HOT _TBHeapBlock* IndexFit(u32 need, u32& others) {
     const char* const below =
         (const char*)(bound + kLevelBase[k + 1 < kLevels ? k + 1 : k]) + (uintptr_t)n * (kLanes * kNodeBytes);
     const u32 lanes = LanesAbove((const u16*)node, limit);
-    if (!lanes) return IndexFitOnward<fromTop>(k, n, ~0u, need, others);
+    if (!lanes) return IndexFitOnward<fromTop, byEnd>(k, n, ~0u, need, others);
     const uintptr_t lane = fromTop ? (u32)(31 ^ __builtin_clz(lanes)) : (u32)__builtin_ctz(lanes);
     n = kLanes * n + (u32)lane;
     node = below + lane * kNodeBytes;
   }
-  if (_TBHeapBlock* found = ChunkFit<fromTop>(n, need, others)) return found;
+  if (_TBHeapBlock* found = ChunkFitKeyed<fromTop, byEnd>(n, need, others)) return found;
   const u32 lane = n & (kLanes - 1);
-  return IndexFitOnward<fromTop>(kLevels - 1, n >> kLaneShift, fromTop ? (1u << lane) - 1 : ~1u << lane, need,
+  return IndexFitOnward<fromTop, byEnd>(kLevels - 1, n >> kLaneShift, fromTop ? (1u << lane) - 1 : ~1u << lane, need,
                                  others);
 }
 
@@ -752,10 +752,11 @@ BHEAP_HOT _TBHeapBlock* SplitHeadersFromBottom(_TBHeapBlock* b, u32 offset, u32 
 
 // The split with the index's side of the rest's move: within b's chunk the block only shrinks, which
 // leaves the chunk's key as it is; into a later chunk it moves up (IndexFreeMovedUp).
+template <bool byEnd>
 BHEAP_HOT void SplitFromBottom(_TBHeapBlock* b, u32 need) {
   const u32 offset = b->offset, restOffset = offset + need, restSize = b->size - need;
   _TBHeapBlock* const rest = SplitHeadersFromBottom(b, offset, need, restSize);
-  if (gKeyByEnd) return KeepChunksLowest((restOffset + restSize - 1) >> bHeapFreeIndex.chunkShift, b, rest);
+  if (byEnd) return KeepChunksLowest((restOffset + restSize - 1) >> bHeapFreeIndex.chunkShift, b, rest);
   const u32 c = restOffset >> bHeapFreeIndex.chunkShift;
   if ((offset ^ restOffset) >= gChunkBytes)
     return IndexFreeMovedUp(b, offset >> bHeapFreeIndex.chunkShift, rest, c, restSize);
@@ -1013,12 +1014,12 @@ void* PoolAlloc(_TBHeapPool* pool, u32 rounded, u32 requested, u32 alignment) {
 
 // Takes need bytes from the free block b: all of it, or its bottom or top part. The block returned
 // is out of the free list, with its list links 0.
-template <bool fromTop>
+template <bool fromTop, bool byEnd>
 BHEAP_HOT _TBHeapBlock* TakeFoundBlock(_TBHeapBlock* b, u32 need) {
   // Split only when the rest makes a block of at least 96 bytes; the free part's other neighbour is
   // in use already, since no two free blocks are neighbours.
   if (b->size <= need + kHeaderSize) {
-    FreeListUnlink(b);
+    FreeListUnlinkKeyed<byEnd>(b);
     return b;
   }
   if (fromTop) {
@@ -1027,11 +1028,11 @@ BHEAP_HOT _TBHeapBlock* TakeFoundBlock(_TBHeapBlock* b, u32 need) {
     b->size = size - need;
     InitHeader(top, need);
     AddrInsertAfter(b, top);
-    if (gKeyByEnd) IndexFreeShrankAtTop(b, nullptr);
+    if (byEnd) IndexFreeShrankAtTop(b, nullptr);
     return top;
   }
   // The rest above the block takes the block's place among the free ones.
-  SplitFromBottom(b, need);
+  SplitFromBottom<byEnd>(b, need);
   return b;
 }
 
@@ -1048,13 +1049,18 @@ BHEAP_HOT _TBHeapBlock* EndBlockFit(u64 need) {
 
 // Takes a block of need bytes out of the free list; NULL when none is large enough. The free list's
 // end block is tried first.
-template <bool fromTop>
+template <bool fromTop, bool byEnd>
 BHEAP_HOT _TBHeapBlock* TakeIndexedBlock(u32 need);
+
+template <bool fromTop, bool byEnd>
+BHEAP_HOT _TBHeapBlock* TakeFreeBlockKeyed(u32 need) {
+  if (_TBHeapBlock* end = EndBlockFit<fromTop>(need)) return TakeFoundBlock<fromTop, byEnd>(end, need);
+  return TakeIndexedBlock<fromTop, byEnd>(need);
+}
 
 template <bool fromTop>
 BHEAP_HOT _TBHeapBlock* TakeFreeBlock(u32 need) {
-  if (_TBHeapBlock* end = EndBlockFit<fromTop>(need)) return TakeFoundBlock<fromTop>(end, need);
-  return TakeIndexedBlock<fromTop>(need);
+  return gKeyByEnd ? TakeFreeBlockKeyed<fromTop, true>(need) : TakeFreeBlockKeyed<fromTop, false>(need);
 }
 
 // TakeIndexedBlock's take from the bottom of b, the block the tree found, with others the largest
@@ -1063,20 +1069,21 @@ BHEAP_HOT _TBHeapBlock* TakeFreeBlock(u32 need) {
 // chunk's lowest; one in a later chunk is that chunk's lowest, and b's chunk, which b reached past
 // the end of, loses b (and empties when b was its lowest). The index ends as TakeFoundBlock's move
 // and IndexSettle, in that order, leave it.
+template <bool byEnd>
 BHEAP_HOT _TBHeapBlock* TakeIndexedFromBottom(_TBHeapBlock* b, u32 need, u32 others) {
   _TBHeapFreeIndex& ix = bHeapFreeIndex;
   const u32 shift = ix.chunkShift;
   const u32 offset = b->offset, size = b->size;
-  const u32 c = (gKeyByEnd ? offset + size - 1 : offset) >> shift;
+  const u32 c = (byEnd ? offset + size - 1 : offset) >> shift;
   if (size <= need + kHeaderSize) {
-    FreeListUnlink(b);
+    FreeListUnlinkKeyed<byEnd>(b);
     IndexSettle(c, others);
     return b;
   }
   const u32 restSize = size - need, restChunk = (offset + need) >> shift;
   _TBHeapBlock* const rest = SplitHeadersFromBottom(b, offset, need, restSize);
   // By the end the rest ends where b did: always b's chunk.
-  if (gKeyByEnd || restChunk == c) {
+  if (byEnd || restChunk == c) {
     KeepChunksLowest(c, b, rest);
     IndexSettle(c, Max(others, restSize));
     return b;
@@ -1088,22 +1095,22 @@ BHEAP_HOT _TBHeapBlock* TakeIndexedFromBottom(_TBHeapBlock* b, u32 need, u32 oth
 
 // Takes a block of need bytes that the tree finds out of the free list; NULL when none is large
 // enough.
-template <bool fromTop>
+template <bool fromTop, bool byEnd>
 BHEAP_HOT _TBHeapBlock* TakeIndexedBlock(u32 need) {
   u32 others;
-  _TBHeapBlock* b = IndexFit<fromTop>(need, others);
+  _TBHeapBlock* b = IndexFit<fromTop, byEnd>(need, others);
   if (!b) return nullptr;
-  if (!fromTop) return TakeIndexedFromBottom(b, need, others);
+  if (!fromTop) return TakeIndexedFromBottom<byEnd>(b, need, others);
   // A block the tree found: its chunk's key, which the block gave, is put right at once from the
   // chunk's other blocks and what stays of this one there, so the next search of a size that no
   // longer fits there does not go down to the chunk again.
   const u32 shift = bHeapFreeIndex.chunkShift;
   const u32 offset = (u32)((u8*)b - bHeap.heapBase), size = b->size;
-  const u32 c = (gKeyByEnd ? offset + size - 1 : offset) >> shift;
-  _TBHeapBlock* taken = TakeFoundBlock<fromTop>(b, need);
+  const u32 c = (byEnd ? offset + size - 1 : offset) >> shift;
+  _TBHeapBlock* taken = TakeFoundBlock<fromTop, byEnd>(b, need);
   const bool split = size > need + kHeaderSize;
   // From the top the block shrinks where it starts: by the end it may have left the chunk.
-  const bool restStays = !gKeyByEnd || (offset + size - need - 1) >> shift == c;
+  const bool restStays = !byEnd || (offset + size - need - 1) >> shift == c;
   IndexSettle(c, split && restStays ? Max(others, size - need) : others);
   return taken;
 }
@@ -1276,15 +1283,17 @@ __attribute__((noinline)) BHEAP_INTERNAL void FreeBetween(_TBHeapBlock* pred, _T
   // By the end the predecessor now ends where succ did and takes its place in succ's chunk: in a
   // chunk past its own, succ was that chunk's lowest (no free block lies between the two), and the
   // predecessor, the last of its own chunk, leaves it.
+  // Both ends come from the headers of b and succ, which are at hand: the predecessor ends where b
+  // starts.
   _TBHeapFreeIndex& ix = bHeapFreeIndex;
-  const u32 shift = ix.chunkShift, offset = (u32)((u8*)pred - bHeap.heapBase), oldSize = pred->size;
-  const u32 size = oldSize + b->size + succ->size;
+  const u32 shift = ix.chunkShift, bAt = (u32)((u8*)b - bHeap.heapBase), bSize = b->size, succSize = succ->size;
+  const u32 from = (bAt - 1) >> shift, c = (bAt + bSize + succSize - 1) >> shift;
+  const u32 size = pred->size + bSize + succSize;
   pred->size = size;
   AddrUnlink(b);
   AddrUnlink(succ);
   TypeUnlink(succ);
   --bHeap.blocksFree;
-  const u32 from = (offset + oldSize - 1) >> shift, c = (offset + size - 1) >> shift;
   if (from != c) {
     u32& fromFirst = ix.first[from];
     if (fromFirst == Addr(pred)) {
@@ -1301,7 +1310,8 @@ __attribute__((noinline)) BHEAP_INTERNAL void IndexFreeGrewAcross(_TBHeapBlock* 
   IndexFreeGrewUp(pred, at, oldSize, size);
 }
 
-BHEAP_HOT void BlockFreeLocked(_TBHeapBlock* b) {
+template <bool byEnd>
+BHEAP_HOT void BlockFreeLockedKeyed(_TBHeapBlock* b) {
   bHeap.totalAllocated -= (int)b->size;
   --bHeap.blocksAllocated;
   b->used = 0;
@@ -1314,25 +1324,32 @@ BHEAP_HOT void BlockFreeLocked(_TBHeapBlock* b) {
   _TBHeapBlock* succ = Get(b->next);
   const bool succFree = succ != bHeap.rootBlock && !succ->used;
   if (b != bHeap.rootBlock && !pred->used) {
-    if (succFree) return gKeyByEnd ? FreeBetween<true>(pred, b, succ) : FreeBetween<false>(pred, b, succ);
-    if (gKeyByEnd) {
+    if (succFree) return FreeBetween<byEnd>(pred, b, succ);
+    if (byEnd) {
       // By the end the predecessor's end moves up: into a later chunk only now and then (out of line).
-      const u32 oldSize = pred->size, size = oldSize + b->size, at = (u32)((u8*)pred - bHeap.heapBase);
-      const u32 shift = bHeapFreeIndex.chunkShift, c = (at + size - 1) >> shift;
+      // The predecessor ends where b starts, so both ends come from b's own header, which is at hand,
+      // and the chunk does not wait for the predecessor's.
+      const u32 bAt = (u32)((u8*)b - bHeap.heapBase), bSize = b->size, shift = bHeapFreeIndex.chunkShift;
+      const u32 c = (bAt + bSize - 1) >> shift;
+      const u32 oldSize = pred->size, size = oldSize + bSize;
       pred->size = size;
       AddrUnlink(b);
-      if (((at + oldSize - 1) >> shift) != c) return IndexFreeGrewAcross(pred, at, oldSize, size);
+      if (((bAt - 1) >> shift) != c) return IndexFreeGrewAcross(pred, bAt - oldSize, oldSize, size);
       return IndexRaise<true>(c, size);
     }
     pred->size += b->size;
     AddrUnlink(b);
     IndexRaise<true>(ChunkOfKeyed<false>(pred), pred->size);
   } else if (succFree) {
-    if (gKeyByEnd) return FreeIntoSuccessor<true>(b, succ);
-    FreeIntoSuccessor<false>(b, succ);
+    FreeIntoSuccessor<byEnd>(b, succ);
   } else {
-    FreeListInsert(b);
+    FreeListInsertKeyed<byEnd>(b);
   }
+}
+
+BHEAP_HOT void BlockFreeLocked(_TBHeapBlock* b) {
+  if (gKeyByEnd) return BlockFreeLockedKeyed<true>(b);
+  BlockFreeLockedKeyed<false>(b);
 }
 
 // Resizes an unaligned block where it lies; false when it must grow and its successor cannot give
@@ -1586,14 +1603,14 @@ BHEAP_HOT void* AllocSearch(unsigned int size, const char* file, int line, unsig
 // An unaligned allocation without an active pool that AllocFromEnd cannot serve: end, the free
 // list's end block on the search's side, is taken whole or split when it holds the request, else the
 // tree finds the block. Releases the lock taken for the request.
-template <bool fromTop, typename Group>
+template <bool fromTop, bool byEnd, typename Group>
 BHEAP_HOT void* AllocBesideEnd(_TBHeapBlock* end, u64 rounded, unsigned int size, const char* file, int line,
                                unsigned short flags, bool held, Group group) {
   void* p = nullptr;
   _TBHeapBlock* b = nullptr;
   if (rounded <= (u64)bHeap.heapSize) {
     const u32 need = (u32)rounded + kHeaderSize;
-    b = end->size >= need ? TakeFoundBlock<fromTop>(end, need) : TakeIndexedBlock<fromTop>(need);
+    b = end->size >= need ? TakeFoundBlock<fromTop, byEnd>(end, need) : TakeIndexedBlock<fromTop, byEnd>(need);
   }
   if (b)
     p = BlockInUse(b, size, 0, group(), flags);
@@ -1628,13 +1645,15 @@ BHEAP_HOT void* AllocEx(unsigned int size, const char* file, int line, unsigned 
       if (FitsEnd(end, need))
         return gKeyByEnd ? AllocFromEnd<true, true>(end, (u32)need, size, group, flags, held)
                          : AllocFromEnd<true, false>(end, (u32)need, size, group, flags, held);
-      return AllocBesideEnd<true>(end, rounded, size, file, line, flags, held, group);
+      return gKeyByEnd ? AllocBesideEnd<true, true>(end, rounded, size, file, line, flags, held, group)
+                       : AllocBesideEnd<true, false>(end, rounded, size, file, line, flags, held, group);
     }
     _TBHeapBlock* const end = Get(head->typeNext);
     if (FitsEnd(end, need))
       return gKeyByEnd ? AllocFromEnd<false, true>(end, (u32)need, size, group, flags, held)
                        : AllocFromEnd<false, false>(end, (u32)need, size, group, flags, held);
-    return AllocBesideEnd<false>(end, rounded, size, file, line, flags, held, group);
+    return gKeyByEnd ? AllocBesideEnd<false, true>(end, rounded, size, file, line, flags, held, group)
+                     : AllocBesideEnd<false, false>(end, rounded, size, file, line, flags, held, group);
   }
   return AllocSearch(size, file, line, flags, held, group(), alignment);
 }
@@ -1665,12 +1684,12 @@ __attribute__((noinline)) BHEAP_INTERNAL void* AllocFromEndUnlocked(unsigned int
   return AllocFromEnd<fromTop, byEnd>(end, need, size, CurrentGroup(), (unsigned short)flags, false);
 }
 
-template <bool fromTop>
+template <bool fromTop, bool byEnd>
 __attribute__((noinline)) BHEAP_INTERNAL void* AllocBesideEndUnlocked(unsigned int size, const char* file, int line,
                                                                       u32 flags) {
   _TBHeapBlock* const head = &bHeap.freeRoot;
   _TBHeapBlock* const end = fromTop ? Get(head->typePrev) : Get(head->typeNext);
-  return AllocBesideEnd<fromTop>(end, Round32(size), size, file, line, (unsigned short)flags, false,
+  return AllocBesideEnd<fromTop, byEnd>(end, Round32(size), size, file, line, (unsigned short)flags, false,
                                  CurrentGroup());
 }
 
@@ -1697,20 +1716,22 @@ void* bkHeapAlloc(unsigned int size, const char* file, int line, unsigned short 
   if (LockNeeded()) return AllocLocked(size, file, line, flags, CurrentGroup()(), 0);
   // Only which step serves the request is worked out here (as AllocEx does), from the free list's end
   // block on the search's side.
+  // A request from the bottom means a threshold above 0, so the blocks are placed by their ends;
+  // one from the top tells it by the threshold it has read already.
   const u64 rounded = Round32(size), need = rounded + kHeaderSize;
   _TBHeapBlock* const head = &bHeap.freeRoot;
-  if (FromTop(rounded)) {
+  const u32 threshold = bHeap.largeMemoryBlockThreshold;
+  if (rounded >= threshold) {
     _TBHeapBlock* const end = Get(head->typePrev);
     if (FitsEnd(end, need))
-      return gKeyByEnd ? AllocFromEndUnlocked<true, true>(size, end, (u32)need, flags)
+      return threshold ? AllocFromEndUnlocked<true, true>(size, end, (u32)need, flags)
                        : AllocFromEndUnlocked<true, false>(size, end, (u32)need, flags);
-    return AllocBesideEndUnlocked<true>(size, file, line, flags);
+    return threshold ? AllocBesideEndUnlocked<true, true>(size, file, line, flags)
+                     : AllocBesideEndUnlocked<true, false>(size, file, line, flags);
   }
   _TBHeapBlock* const end = Get(head->typeNext);
-  if (FitsEnd(end, need))
-    return gKeyByEnd ? AllocFromEndUnlocked<false, true>(size, end, (u32)need, flags)
-                     : AllocFromEndUnlocked<false, false>(size, end, (u32)need, flags);
-  return AllocBesideEndUnlocked<false>(size, file, line, flags);
+  if (FitsEnd(end, need)) return AllocFromEndUnlocked<false, true>(size, end, (u32)need, flags);
+  return AllocBesideEndUnlocked<false, true>(size, file, line, flags);
 }
 
 void* bkHeapAllocEx(unsigned int size, const char* file, int line, unsigned short flags, const char* group,
@@ -1784,7 +1805,8 @@ void bkHeapFree(void* ptr) {
   if (LockNeeded()) return FreeLocked(ptr, __builtin_return_address(0));
   // The common case in line, the rest out of it, so that the common case saves no registers: the
   // same steps as FreeEx takes for an unaligned block in use while the heap runs and no pool exists.
-  if (_TBHeapBlock* b = WindowBlockInUse(ptr)) return BlockFreeLocked(b);
+  if (_TBHeapBlock* b = WindowBlockInUse(ptr))
+    return gKeyByEnd ? BlockFreeLockedKeyed<true>(b) : BlockFreeLockedKeyed<false>(b);
   if (ptr) FreeUnlocked(ptr, __builtin_return_address(0));
 }
 
