@@ -1898,6 +1898,13 @@ void EndDraw() {
 
 namespace {
 
+// Makes the clear that waits for the next pass over the tiles, if any, at once.
+void ClearIfPending() {
+  if (!gClearPending) return;
+  gClearPending = false;
+  ClearNow(gClear);
+}
+
 // FinishDraw; where then is given, then(i) for i in 0 .. thenCount - 1 after the pass over the
 // tiles, on the rasteriser's threads as ParallelFor runs it: in the same dispatch of the pool as
 // the pass when there is one.
@@ -1908,14 +1915,11 @@ void FinishDrawThen(int thenCount, const std::function<void(int)>* then) {
     (*then)(i);
     return 0;
   };
-  const bool thenHere = then && thenCount > 0 && Threads() > 1 && !gGeneralOnly && thenCount > 1;
+  const bool thenHere = then && thenCount > 1 && Threads() > 1 && !gGeneralOnly;
   bool thenDone = false;
   // What then reads follows the tiles (which make a pending clear) or the clear made here.
   auto thenAlone = [then, thenCount] {
-    if (gClearPending) {
-      gClearPending = false;
-      ClearNow(gClear);
-    }
+    ClearIfPending();
     ParallelFor(thenCount, *then);
   };
   if (bt.used == 0 && bt.setupsUsed == 0) {
@@ -2019,10 +2023,7 @@ void FinishDraw() { FinishDrawThen(0, nullptr); }
 
 void FinishEfb() {
   FinishDraw();
-  if (gClearPending) {
-    gClearPending = false;
-    ClearNow(gClear);
-  }
+  ClearIfPending();
 }
 
 void FinishEfbThen(int count, const std::function<void(int)>& job) { FinishDrawThen(count, &job); }

@@ -487,11 +487,6 @@ BHEAP_HOT _TBHeapBlock* ChunkFitKeyed(u32 c, u32 need, u32& others) {
   return found;
 }
 
-template <bool fromTop>
-BHEAP_HOT _TBHeapBlock* ChunkFit(u32 c, u32 need, u32& others) {
-  return gKeyByEnd ? ChunkFitKeyed<fromTop, true>(c, need, others) : ChunkFitKeyed<fromTop, false>(c, need, others);
-}
-
 // IndexFit's search on from level k's node n, among its allowed lanes, after the straight way down
 // has not led to a fit: a node whose lane above was too high has none; that lane takes the node's
 // key and the search goes on in the node above, past it. A chunk that holds no fit takes its exact
@@ -843,11 +838,6 @@ BHEAP_HOT void FreeListUnlinkKeyed(_TBHeapBlock* b) {
   ChunkUnlink<byEnd>(b, Get(b->typeNext));
   TypeUnlink(b);
   --bHeap.blocksFree;
-}
-
-BHEAP_HOT void FreeListUnlink(_TBHeapBlock* b) {
-  if (gKeyByEnd) return FreeListUnlinkKeyed<true>(b);
-  FreeListUnlinkKeyed<false>(b);
 }
 
 // A neighbour that may be merged with: free, and not across the step from the highest block back to
