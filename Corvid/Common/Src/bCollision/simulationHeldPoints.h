@@ -272,13 +272,22 @@ BHELD_INLINE bmotion::Lanes Sqrt(bmotion::Lanes x) {
   return bmotion::Lanes{sqrtf(x[0]), sqrtf(x[1]), sqrtf(x[2]), sqrtf(x[3])};
 #endif
 }
-/// Eight lanes as two fours.
+/// Eight lanes at once: the forms of eight lanes are built for AVX (or AVX-512), whose one square root
+/// of eight lanes is correctly rounded as each of two fours would be. Taken as two fours, the halves'
+/// split and join lay two more steps on the chain of every answer; the instruction is written out
+/// because the file itself is built without AVX and may not name its intrinsics.
 template <class V>
 BHELD_INLINE V Sqrt(const V& x) {
   static_assert(kLanesOf<V> == 8);
+#if defined(__x86_64__) || defined(__i386__)
+  V r;
+  __asm__("vsqrtps %1, %0" : "=v"(r) : "v"(x));
+  return r;
+#else
   const bmotion::Lanes low = Sqrt(__builtin_shufflevector(x, x, 0, 1, 2, 3));
   const bmotion::Lanes high = Sqrt(__builtin_shufflevector(x, x, 4, 5, 6, 7));
   return __builtin_shufflevector(low, high, 0, 1, 2, 3, 4, 5, 6, 7);
+#endif
 }
 
 /// The x, y and z of four vectors, p[i] in lane i.
