@@ -116,7 +116,7 @@ struct Quad {
 /// edges that leave them, in the order a walk of the edges from corner 0 takes them. x holds in lane i
 /// the crossing of the edge from corner i to the next.
 template <unsigned int kIn>
-inline V4 Arranged(V4 p, V4 x) {
+inline __attribute__((always_inline)) V4 Arranged(V4 p, V4 x) {
   switch (kIn) {
     case 0x9: {  // p0 x0 x2 p3
       const V4 t = Pick<0, 3, 0, 2>(p, x);
@@ -135,9 +135,11 @@ inline V4 Arranged(V4 p, V4 x) {
 }
 
 /// The polygon's lanes after such a cut. Of the offsets only those the later cuts read are carried (as
-/// the crossings have them: see CutLane).
+/// the crossings have them: see CutLane). Always inlined: a call (which the compiler makes for the last
+/// side's cuts otherwise) would pass both polygons through memory, built for the baseline machine, and
+/// the corners read back from it straight after wait for its stores.
 template <int kSide, unsigned int kIn>
-inline void Arrange(Quad* q, const Quad& x) {
+inline __attribute__((always_inline)) void Arrange(Quad* q, const Quad& x) {
   for (int c = 0; c < 3; c++) q->p[c] = Arranged<kIn>(q->p[c], x.p[c]);
   if (kSide == 0) q->off[0] = Arranged<kIn>(q->off[0], x.off[0]);
   if (kSide < 3) q->off[1] = Arranged<kIn>(q->off[1], x.off[1]);
