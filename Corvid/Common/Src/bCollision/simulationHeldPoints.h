@@ -305,10 +305,20 @@ BHELD_INLINE QuadIn<V> QuadIn4s(const float* const* p) {
   if constexpr (kLanesOf<V> == 4) {
     return QuadOf(p);
   } else {
-    const Quad low = QuadOf(p), high = QuadOf(p + 4);
-    return {__builtin_shufflevector(low.x, high.x, 0, 1, 2, 3, 4, 5, 6, 7),
-            __builtin_shufflevector(low.y, high.y, 0, 1, 2, 3, 4, 5, 6, 7),
-            __builtin_shufflevector(low.z, high.z, 0, 1, 2, 3, 4, 5, 6, 7)};
+    // Vectors i and i + 4 in the two halves of one, then the four transposed within the halves: a
+    // transpose of each four and a join of the halves after it takes twice the shuffles.
+    using bmotion::Load;
+    const V ae = __builtin_shufflevector(Load(p[0]), Load(p[4]), 0, 1, 2, 3, 4, 5, 6, 7);
+    const V bf = __builtin_shufflevector(Load(p[1]), Load(p[5]), 0, 1, 2, 3, 4, 5, 6, 7);
+    const V cg = __builtin_shufflevector(Load(p[2]), Load(p[6]), 0, 1, 2, 3, 4, 5, 6, 7);
+    const V dh = __builtin_shufflevector(Load(p[3]), Load(p[7]), 0, 1, 2, 3, 4, 5, 6, 7);
+    const V ab01 = __builtin_shufflevector(ae, bf, 0, 8, 1, 9, 4, 12, 5, 13);
+    const V cd01 = __builtin_shufflevector(cg, dh, 0, 8, 1, 9, 4, 12, 5, 13);
+    const V ab23 = __builtin_shufflevector(ae, bf, 2, 10, 3, 11, 6, 14, 7, 15);
+    const V cd23 = __builtin_shufflevector(cg, dh, 2, 10, 3, 11, 6, 14, 7, 15);
+    return {__builtin_shufflevector(ab01, cd01, 0, 1, 8, 9, 4, 5, 12, 13),
+            __builtin_shufflevector(ab01, cd01, 2, 3, 10, 11, 6, 7, 14, 15),
+            __builtin_shufflevector(ab23, cd23, 0, 1, 8, 9, 4, 5, 12, 13)};
   }
 }
 
@@ -328,12 +338,19 @@ BHELD_INLINE void QuadStoreAll(const QuadIn<V>& q, bmotion::Lanes* out) {
   if constexpr (kLanesOf<V> == 4) {
     QuadStore(q, &out[0], &out[1], &out[2], &out[3]);
   } else {
-    const Quad low = {__builtin_shufflevector(q.x, q.x, 0, 1, 2, 3), __builtin_shufflevector(q.y, q.y, 0, 1, 2, 3),
-                      __builtin_shufflevector(q.z, q.z, 0, 1, 2, 3)};
-    const Quad high = {__builtin_shufflevector(q.x, q.x, 4, 5, 6, 7), __builtin_shufflevector(q.y, q.y, 4, 5, 6, 7),
-                       __builtin_shufflevector(q.z, q.z, 4, 5, 6, 7)};
-    QuadStore(low, &out[0], &out[1], &out[2], &out[3]);
-    QuadStore(high, &out[4], &out[5], &out[6], &out[7]);
+    // QuadStore within the two halves at once (lane i and lane i + 4 in one vector's halves), as the
+    // lanes are taken in above.
+    const V xy01 = __builtin_shufflevector(q.x, q.y, 0, 8, 1, 9, 4, 12, 5, 13);
+    const V xy23 = __builtin_shufflevector(q.x, q.y, 2, 10, 3, 11, 6, 14, 7, 15);
+    const V v[4] = {__builtin_shufflevector(xy01, q.z, 0, 1, 8, 8, 4, 5, 12, 12),
+                    __builtin_shufflevector(xy01, q.z, 2, 3, 9, 9, 6, 7, 13, 13),
+                    __builtin_shufflevector(xy23, q.z, 0, 1, 10, 10, 4, 5, 14, 14),
+                    __builtin_shufflevector(xy23, q.z, 2, 3, 11, 11, 6, 7, 15, 15)};
+    #pragma GCC unroll 4
+    for (int i = 0; i < 4; i++) {
+      out[i] = __builtin_shufflevector(v[i], v[i], 0, 1, 2, 3);
+      out[i + 4] = __builtin_shufflevector(v[i], v[i], 4, 5, 6, 7);
+    }
   }
 }
 
