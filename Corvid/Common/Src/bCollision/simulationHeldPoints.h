@@ -79,11 +79,23 @@ BHELD_INLINE void PutSideOf(Side& out, _TBBody* b) {
   out.minSpeedBelow = s.minSpeedBelow;
 }
 
+/// A side copied field by field, each at its own width (as PutSideOf writes it).
+BHELD_INLINE void PutSideCopy(Side& out, const Side& s) {
+  out.body = s.body;
+  out.massInverse = s.massInverse;
+  out.rotates = s.rotates, out.moves = s.moves, out.floored = s.floored;
+  out.minSpeed = s.minSpeed;
+  out.minSpeedBelow = s.minSpeedBelow;
+}
+
 /// SidesOf written into out field by field (PutSideOf); a yielding side whose body is its t side's
-/// body is formed again from that body, which gives the same side.
+/// body is that side (as SidesOf has it), copied rather than formed again from the body.
 BHELD_INLINE void PutSidesOf(Sides& out, const TBHeldPair* pair) {
   PutSideOf(out.t1, pair->t1), PutSideOf(out.t2, pair->t2);
-  PutSideOf(out.y1, pair->y1), PutSideOf(out.y2, pair->y2);
+  if (pair->y1 == pair->t1) PutSideCopy(out.y1, out.t1);
+  else PutSideOf(out.y1, pair->y1);
+  if (pair->y2 == pair->t2) PutSideCopy(out.y2, out.t2);
+  else PutSideOf(out.y2, pair->y2);
   out.m1 = pair->m1, out.m2 = pair->m2;
   out.restitution = pair->restitution, out.friction = pair->friction;
 }
