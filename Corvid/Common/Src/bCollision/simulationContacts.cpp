@@ -1196,13 +1196,9 @@ inline __attribute__((always_inline)) bool PassRingsIn(_TBSimulation* sim, HeldR
   for (int i = 0; i < count; i++) {
     if (measure) {
       rvs[i] = bheld::ContactVelocityLanes(m, spins[0], spins[1], r1[i], r2[i]);
-      bheld::QuadStoreAll(rvs[i], out);
+      bheld::QuadStoreAllWithOne(rvs[i], out);
       #pragma GCC unroll 8
-      for (int l = 0; l < N; l++) {
-        float* rv = k[i][l]->relativeVelocity;
-        Store3(rv, out[l]);
-        rv[3] = 1;
-      }
+      for (int l = 0; l < N; l++) memcpy(k[i][l]->relativeVelocity, &out[l], sizeof(out[l]));
     } else {
       const float* rvOf[N];
       #pragma GCC unroll 8
@@ -1298,12 +1294,11 @@ inline __attribute__((always_inline)) bool PassRingsIn(_TBSimulation* sim, HeldR
       const Mask sized = size > splat(0.0f);
       const Quad zero = {splat(0.0f), splat(0.0f), splat(0.0f)};
       const Quad tangent = Select(sized, sum * (splat(1.0f) / size), zero);
-      bheld::QuadStoreAll(tangent, out);
+      bheld::QuadStoreAllWithOne(tangent, out);
       #pragma GCC unroll 8
       for (int l = 0; l < N; l++) {
         if (!on[l]) continue;
-        Store3(k[i][l]->tangent, out[l]);
-        k[i][l]->tangent[3] = 1;
+        memcpy(k[i][l]->tangent, &out[l], sizeof(out[l]));
         k[i][l]->lastConstraintFrictionImpulse = size[l];
       }
       const Mask moved = on & (change != splat(0.0f));

@@ -366,6 +366,35 @@ BHELD_INLINE void QuadStoreAll(const QuadIn<V>& q, bmotion::Lanes* out) {
   }
 }
 
+/// Lane i of q as an xyz vector with 1 after it in out[i], for every lane of V: what a contact's
+/// vectors hold, each written then by one store.
+template <class V>
+BHELD_INLINE void QuadStoreAllWithOne(const QuadIn<V>& q, bmotion::Lanes* out) {
+  const V one = SplatIn<V>(1.0f);
+  if constexpr (kLanesOf<V> == 4) {
+    const V xy01 = __builtin_shufflevector(q.x, q.y, 0, 4, 1, 5), xy23 = __builtin_shufflevector(q.x, q.y, 2, 6, 3, 7);
+    const V z01 = __builtin_shufflevector(q.z, one, 0, 4, 1, 5), z23 = __builtin_shufflevector(q.z, one, 2, 6, 3, 7);
+    out[0] = __builtin_shufflevector(xy01, z01, 0, 1, 4, 5);
+    out[1] = __builtin_shufflevector(xy01, z01, 2, 3, 6, 7);
+    out[2] = __builtin_shufflevector(xy23, z23, 0, 1, 4, 5);
+    out[3] = __builtin_shufflevector(xy23, z23, 2, 3, 6, 7);
+  } else {
+    const V xy01 = __builtin_shufflevector(q.x, q.y, 0, 8, 1, 9, 4, 12, 5, 13);
+    const V xy23 = __builtin_shufflevector(q.x, q.y, 2, 10, 3, 11, 6, 14, 7, 15);
+    const V z01 = __builtin_shufflevector(q.z, one, 0, 8, 1, 9, 4, 12, 5, 13);
+    const V z23 = __builtin_shufflevector(q.z, one, 2, 10, 3, 11, 6, 14, 7, 15);
+    const V v[4] = {__builtin_shufflevector(xy01, z01, 0, 1, 8, 9, 4, 5, 12, 13),
+                    __builtin_shufflevector(xy01, z01, 2, 3, 10, 11, 6, 7, 14, 15),
+                    __builtin_shufflevector(xy23, z23, 0, 1, 8, 9, 4, 5, 12, 13),
+                    __builtin_shufflevector(xy23, z23, 2, 3, 10, 11, 6, 7, 14, 15)};
+    #pragma GCC unroll 4
+    for (int i = 0; i < 4; i++) {
+      out[i] = __builtin_shufflevector(v[i], v[i], 0, 1, 2, 3);
+      out[i + 4] = __builtin_shufflevector(v[i], v[i], 4, 5, 6, 7);
+    }
+  }
+}
+
 template <class V>
 BHELD_INLINE QuadIn<V> operator*(const QuadIn<V>& a, const V& s) {
   return {a.x * s, a.y * s, a.z * s};
