@@ -1243,9 +1243,10 @@ inline __attribute__((always_inline)) bool PassRingsIn(_TBSimulation* sim, HeldR
     const V stopped = closing - -Dot(bheld::ContactVelocityLanes(m, spins[0], spins[1], r1[i], r2[i]), n);
     const V impulse = Select((response > splat(0.0f)) & (stopped > splat(0.0f)), stopped / response, splat(0.0f));
     impulses[i] = Select(on, impulses[i] + impulse, impulses[i]);
+    // Written in every lane, with no branch on the lane's mark: a lane left out writes back the
+    // impulse it read from the same contact.
     #pragma GCC unroll 8
-    for (int l = 0; l < N; l++)
-      if (on[l]) k[i][l]->lastConstraintImpulse = impulses[i][l];
+    for (int l = 0; l < N; l++) k[i][l]->lastConstraintImpulse = impulses[i][l];
     fresh &= ~on;
     if (bheld::Any(on & (vn - target < splat(-settled)))) answered = true;
   }
