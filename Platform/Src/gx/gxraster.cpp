@@ -403,6 +403,7 @@ struct TriSetup {
   long long stepX[3], stepY[3];       // edge i (opposite vertex i) per pixel across and down
   long long row[3], bias[3];          // edge i at the box's first pixel, and the top-left rule's bias
   long long run[3], crossStep[3], restStep[3];  // see the crossings in RasterTile
+  double invRun[3];                   // 1 / run[i]
   double z[3];                        // the vertices' depths
   double dzdx;
   float invF;
@@ -517,6 +518,7 @@ void SetUpCrossings(TriSetup* t) {
     t->run[i] = t->stepX[i] < 0 ? -t->stepX[i] : t->stepX[i] > 0 ? t->stepX[i] : 1;
     t->crossStep[i] = FloorDiv(t->stepY[i], t->run[i]);
     t->restStep[i] = t->stepY[i] - t->crossStep[i] * t->run[i];
+    t->invRun[i] = 1.0 / (double)t->run[i];
   }
 }
 
@@ -589,23 +591,53 @@ bool HiddenIn(const DrawSetup& s, const TriSetup& t, const Clip& clip) {
   return HiddenBelow(TriangleBound(s, t), t, clip);
 }
 
+// The rows an edge along a row (stepX 0) lets a triangle have, from cy0 .. cy1 with its edges at
+// row cy0 in row: those y = cy0 + t where row + t stepY >= 0 for each such edge. Returns false
+// where there are none; else narrows cy0 and cy1 to them and steps row to the new cy0.
+GX_INLINE bool RowsAlong(const long long* stepX, const long long* stepY, long long row[3], int* cy0, int* cy1) {
+  long long tMin = 0, tMax = *cy1 - *cy0;
+  for (int i = 0; i < 3; ++i) {
+    if (stepX[i] != 0) continue;
+    if (stepY[i] > 0) tMin = std::max(tMin, -FloorDiv(row[i], stepY[i]));
+    else if (stepY[i] < 0) tMax = std::min(tMax, row[i] >= 0 ? row[i] / -stepY[i] : -1);
+    else if (row[i] < 0) tMax = -1;
+  }
+  if (tMin > tMax) return false;
+  for (int i = 0; i < 3; ++i) row[i] += tMin * stepY[i];
+  *cy1 = *cy0 + (int)tMax;
+  *cy0 += (int)tMin;
+  return true;
+}
+
+// The crossings of the edges with a row whose edge values are row (see the crossings in
+// RasterTile): cross[i] = floor(row[i] / run[i]) and its remainder.
+GX_INLINE void Crossings(const TriSetup& tri, const long long* row, long long cross[3], long long rest[3]) {
+  for (int i = 0; i < 3; ++i) {
+    cross[i] = FloorDiv(row[i], tri.run[i]);
+    rest[i] = row[i] - cross[i] * tri.run[i];
+  }
+}
+
 // The rows of a triangle for the pixel path of the common states, as RasterTile hands them to
 // the walk (see gxrowwalk.inc): the part within the clip, the edges at its first row, which edges
-// bound its spans on the left and on the right, and where the rows go.
+// bound its spans on the left and on the right (and which, along a row, bound the rows), and where
+// the rows go.
 struct RowWalk {
   const TriSetup* tri;
   int cx0, cx1, cy0, cy1;
-  long long row[3], cross[3], rest[3];  // at row cy0 (see RasterTile)
-  int left[3], right[3], numLeft, numRight;
+  long long row[3];  // at row cy0
+  int left[3], right[3], along[3], numLeft, numRight, numAlong;
   bool rowSkip, z16;  // rows may be passed over whole (see RowHidden); 16-bit depth
   int* hidden;        // where the walk writes how many it passed over
+  int* drawn;         // ... and how many of those it wrote have pixels
   const float* vert[3];
   const float* dvdx;
   const u32* depthBuf;
   const u32* colorBuf;
-  FastRow* out;
+  FastRowStore* out;
 };
 
+#define QF_WALK_WIDE512 0
 namespace rowsbase {
 #include "gxrowwalk.inc"
 }  // namespace rowsbase
@@ -616,12 +648,15 @@ namespace rowsavx2 {
 #include "gxrowwalk.inc"
 }  // namespace rowsavx2
 QF_WIDE_END
+#undef QF_WALK_WIDE512
+#define QF_WALK_WIDE512 1
 QF_WIDE512_BEGIN
 namespace rowsavx512 {
 #include "gxrowwalk.inc"
 }  // namespace rowsavx512
 QF_WIDE512_END
 #endif
+#undef QF_WALK_WIDE512
 
 // Whether the walks look for hidden rows (RowHidden): the look costs each row a read of the depth
 // where it starts, and where rows are seldom hidden (surfaces drawn back to front) that is all it
@@ -746,13 +781,13 @@ u64 RasterTile(const DrawSetup& s, const TriSetup& tri, const float* interp, con
   // sums (RowsFast).
   const bool rowsFast = RowsFast(s);
   // The rows on the heap: a thread's own storage may live on a small stack.
-  static thread_local std::vector<FastRow> rowStore;
+  static thread_local std::unique_ptr<FastRowStore> rowStore;
   FastRows own;
   FastRows& rows = keep ? *keep : own;
   if (rowsFast) {
     if (!keep) {
-      if (rowStore.empty()) rowStore.resize(kEfbH);
-      rows.row = rowStore.data();
+      if (!rowStore) rowStore.reset(new FastRowStore);
+      rows.row = rowStore.get();
     }
     rows.dz = dzdx;
     memcpy(rows.dv, dvdx, sizeof rows.dv);
@@ -789,21 +824,44 @@ u64 RasterTile(const DrawSetup& s, const TriSetup& tri, const float* interp, con
     return ShadeSpan(p, sp);
   };
   for (int i = 0; i < 3; ++i) row[i] += (long long)(cy0 - py0) * stepY[i];
+  if (rowsFast) {
+    // The rows alone: each one's span, its start values and depth, for the pixel path. The edges
+    // that bound a span on the left (stepX > 0) and on the right (stepX < 0) are walked apart,
+    // as many of each as the triangle has; an edge along a row (stepX 0) bounds the rows.
+    RowWalk w;
+    w.numLeft = w.numRight = w.numAlong = 0;
+    for (int i = 0; i < 3; ++i) {
+      w.left[i] = w.right[i] = w.along[i] = 0;
+      if (stepX[i] > 0) w.left[w.numLeft++] = i;
+      else if (stepX[i] < 0) w.right[w.numRight++] = i;
+      else w.along[w.numAlong++] = i;
+    }
+    w.tri = &tri;
+    w.cx0 = cx0;
+    w.cx1 = cx1;
+    w.cy0 = cy0;
+    w.cy1 = cy1;
+    for (int i = 0; i < 3; ++i) {
+      w.row[i] = row[i];
+      w.vert[i] = vert[i];
+    }
+    w.rowSkip = rowSkip && LookForHiddenRows();
+    w.z16 = p.pixelFmt == GX_PF_RGB565_Z16;
+    int hidden = 0, drawn = 0;
+    w.hidden = &hidden;
+    w.drawn = &drawn;
+    w.dvdx = dvdx;
+    w.depthBuf = depthBuf;
+    w.colorBuf = colorBuf;
+    w.out = rows.row;
+    rows.count = WalkRows(w);
+    if (w.rowSkip) NoteRowLooks(drawn, hidden);
+    if (keep) return 0;
+    return drawn > 0 ? ShadeRowsFast(p, rows) : 0;
+  }
   // An edge along a row (stepX 0) bounds the rows, not the spans: the rows y = cy0 + t where
   // row + t stepY >= 0, worked out once, and the walk starts at the first of them.
-  {
-    long long tMin = 0, tMax = cy1 - cy0;
-    for (int i = 0; i < 3; ++i) {
-      if (stepX[i] != 0) continue;
-      if (stepY[i] > 0) tMin = std::max(tMin, -FloorDiv(row[i], stepY[i]));
-      else if (stepY[i] < 0) tMax = std::min(tMax, row[i] >= 0 ? row[i] / -stepY[i] : -1);
-      else if (row[i] < 0) tMax = -1;
-    }
-    if (tMin > tMax) return 0;
-    for (int i = 0; i < 3; ++i) row[i] += tMin * stepY[i];
-    cy1 = cy0 + (int)tMax;
-    cy0 += (int)tMin;
-  }
+  if (!RowsAlong(stepX, stepY, row, &cy0, &cy1)) return 0;
   // Where each edge crosses a row, without a division a row: edge i is non-negative from
   // px0 - cross[i] on (stepX > 0) or up to px0 + cross[i] (stepX < 0), cross[i] being
   // floor(row[i] / |stepX[i]|), kept with its remainder and stepped by floor(stepY[i] / |stepX[i]|)
@@ -813,10 +871,7 @@ u64 RasterTile(const DrawSetup& s, const TriSetup& tri, const float* interp, con
   const long long* const crossStep = tri.crossStep;
   const long long* const restStep = tri.restStep;
   long long cross[3], rest[3];
-  for (int i = 0; i < 3; ++i) {
-    cross[i] = FloorDiv(row[i], run[i]);
-    rest[i] = row[i] - cross[i] * run[i];
-  }
+  Crossings(tri, row, cross, rest);
   auto nextRow = [&] {
 #pragma GCC unroll 3
     for (int i = 0; i < 3; ++i) {
@@ -828,45 +883,6 @@ u64 RasterTile(const DrawSetup& s, const TriSetup& tri, const float* interp, con
       cross[i] += carry;
     }
   };
-  if (rowsFast) {
-    // The rows alone: each one's span, its start values and depth, for the pixel path. The edges
-    // that bound a span on the left (stepX > 0) and on the right (stepX < 0) are walked apart,
-    // as many of each as the triangle has (an edge along a row bounds the rows, above).
-    int left[3] = {}, right[3] = {}, numLeft = 0, numRight = 0;
-    for (int i = 0; i < 3; ++i) {
-      if (stepX[i] > 0) left[numLeft++] = i;
-      else if (stepX[i] < 0) right[numRight++] = i;
-    }
-    RowWalk w;
-    w.tri = &tri;
-    w.cx0 = cx0;
-    w.cx1 = cx1;
-    w.cy0 = cy0;
-    w.cy1 = cy1;
-    for (int i = 0; i < 3; ++i) {
-      w.row[i] = row[i];
-      w.cross[i] = cross[i];
-      w.rest[i] = rest[i];
-      w.left[i] = left[i];
-      w.right[i] = right[i];
-      w.vert[i] = vert[i];
-    }
-    w.numLeft = numLeft;
-    w.numRight = numRight;
-    w.rowSkip = rowSkip && LookForHiddenRows();
-    w.z16 = p.pixelFmt == GX_PF_RGB565_Z16;
-    int hidden = 0;
-    w.hidden = &hidden;
-    w.dvdx = dvdx;
-    w.depthBuf = depthBuf;
-    w.colorBuf = colorBuf;
-    w.out = rows.row;
-    const int made = WalkRows(w);
-    if (w.rowSkip) NoteRowLooks(made, hidden);
-    rows.count = made;
-    if (keep) return 0;
-    return made > 0 ? ShadeRowsFast(p, rows) : 0;
-  }
   u64 written = 0;
   float v[kPadded] = {};
   auto step = [&v, &dvdx, n8] {
@@ -1018,14 +1034,14 @@ u64 RasterTile(const DrawSetup& s, const TriSetup& tri, const float* interp, con
 // (see ShadeRowsFast), a row of one and the other's that it meets as one run.
 u64 RasterPair(const DrawSetup& s, const TriSetup& a, const float* interpA, const TriSetup& b, const float* interpB,
                const Clip& clip) {
-  static thread_local std::vector<FastRow> storeA, storeB;
-  if (storeA.empty()) {
-    storeA.resize(kEfbH);
-    storeB.resize(kEfbH);
+  static thread_local std::unique_ptr<FastRowStore> storeA, storeB;
+  if (!storeA) {
+    storeA.reset(new FastRowStore);
+    storeB.reset(new FastRowStore);
   }
   FastRows ra, rb;
-  ra.row = storeA.data();
-  rb.row = storeB.data();
+  ra.row = storeA.get();
+  rb.row = storeB.get();
   RasterTile(s, a, interpA, clip, &ra);
   RasterTile(s, b, interpB, clip, &rb);
   const PixelSetup& p = s.pixel;
