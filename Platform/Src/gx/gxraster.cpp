@@ -402,7 +402,7 @@ struct TriSetup {
   int px0, px1, py0, py1;             // the bounding box within the scissor
   long long stepX[3], stepY[3];       // edge i (opposite vertex i) per pixel across and down
   long long row[3], bias[3];          // edge i at the box's first pixel, and the top-left rule's bias
-  long long run[3], crossStep[3], restStep[3];  // see the crossings in RasterTile
+  long long run[3];                   // see the crossings in RasterTile
   double invRun[3];                   // 1 / run[i]
   double z[3];                        // the vertices' depths
   double dzdx;
@@ -510,14 +510,14 @@ bool SetUpTriangle(const RasterSetup& r, const ScreenVertex* v0, const ScreenVer
   return true;
 }
 
-// The steps of the edges' crossings from row to row (see RasterTile), for a triangle set up by
-// SetUpTriangle that is to be drawn: apart, as the divisions are not needed for a hidden one.
+// The runs of the edges' crossings (see RasterTile), for a triangle set up by SetUpTriangle that is
+// to be drawn: apart, as they are not needed for a hidden one. Their steps from row to row are
+// worked out where the rows are walked one after another (Crossings): the AVX-512 walk works out
+// each row's crossings without them, by the reciprocals.
 void SetUpCrossings(TriSetup* t) {
   for (int i = 0; i < 3; ++i) {
     // An edge along a column (stepX 0) is kept as if its run were 1 and its crossing not used.
     t->run[i] = t->stepX[i] < 0 ? -t->stepX[i] : t->stepX[i] > 0 ? t->stepX[i] : 1;
-    t->crossStep[i] = FloorDiv(t->stepY[i], t->run[i]);
-    t->restStep[i] = t->stepY[i] - t->crossStep[i] * t->run[i];
     t->invRun[i] = 1.0 / (double)t->run[i];
   }
 }
@@ -610,11 +610,15 @@ GX_INLINE bool RowsAlong(const long long* stepX, const long long* stepY, long lo
 }
 
 // The crossings of the edges with a row whose edge values are row (see the crossings in
-// RasterTile): cross[i] = floor(row[i] / run[i]) and its remainder.
-GX_INLINE void Crossings(const TriSetup& tri, const long long* row, long long cross[3], long long rest[3]) {
+// RasterTile): cross[i] = floor(row[i] / run[i]) and its remainder, and their steps from one row to
+// the next, floor(stepY[i] / run[i]) and its remainder.
+GX_INLINE void Crossings(const TriSetup& tri, const long long* row, long long cross[3], long long rest[3],
+                         long long crossStep[3], long long restStep[3]) {
   for (int i = 0; i < 3; ++i) {
     cross[i] = FloorDiv(row[i], tri.run[i]);
     rest[i] = row[i] - cross[i] * tri.run[i];
+    crossStep[i] = FloorDiv(tri.stepY[i], tri.run[i]);
+    restStep[i] = tri.stepY[i] - crossStep[i] * tri.run[i];
   }
 }
 
@@ -823,7 +827,6 @@ u64 RasterTile(const DrawSetup& s, const TriSetup& tri, const float* interp, con
     }
     return ShadeSpan(p, sp);
   };
-  for (int i = 0; i < 3; ++i) row[i] += (long long)(cy0 - py0) * stepY[i];
   if (rowsFast) {
     // The rows alone: each one's span, its start values and depth, for the pixel path. The edges
     // that bound a span on the left (stepX > 0) and on the right (stepX < 0) are walked apart,
@@ -841,8 +844,10 @@ u64 RasterTile(const DrawSetup& s, const TriSetup& tri, const float* interp, con
     w.cx1 = cx1;
     w.cy0 = cy0;
     w.cy1 = cy1;
+    // The edges at the first row worked out in place: read back whole from an array of them stored
+    // one by one, the copy would wait for the stores.
     for (int i = 0; i < 3; ++i) {
-      w.row[i] = row[i];
+      w.row[i] = tri.row[i] + (long long)(cy0 - py0) * stepY[i];
       w.vert[i] = vert[i];
     }
     w.rowSkip = rowSkip && LookForHiddenRows();
@@ -859,6 +864,7 @@ u64 RasterTile(const DrawSetup& s, const TriSetup& tri, const float* interp, con
     if (keep) return 0;
     return drawn > 0 ? ShadeRowsFast(p, rows) : 0;
   }
+  for (int i = 0; i < 3; ++i) row[i] += (long long)(cy0 - py0) * stepY[i];
   // An edge along a row (stepX 0) bounds the rows, not the spans: the rows y = cy0 + t where
   // row + t stepY >= 0, worked out once, and the walk starts at the first of them.
   if (!RowsAlong(stepX, stepY, row, &cy0, &cy1)) return 0;
@@ -868,10 +874,8 @@ u64 RasterTile(const DrawSetup& s, const TriSetup& tri, const float* interp, con
   // and its remainder from one row to the next.
   // (An edge along a column, stepX 0, is kept as if its run were 1 and its crossing not used.)
   const long long* const run = tri.run;
-  const long long* const crossStep = tri.crossStep;
-  const long long* const restStep = tri.restStep;
-  long long cross[3], rest[3];
-  Crossings(tri, row, cross, rest);
+  long long cross[3], rest[3], crossStep[3], restStep[3];
+  Crossings(tri, row, cross, rest, crossStep, restStep);
   auto nextRow = [&] {
 #pragma GCC unroll 3
     for (int i = 0; i < 3; ++i) {
