@@ -1450,16 +1450,29 @@ Batch& TheBatch() {
 
 // Rows y0 .. y1 - 1 and columns x0 .. x1 - 1 of the clear c, which hold them; each row is a plain
 // fill where all of its colour is set.
+// n copies of v from p on, by the processor's string store where it has one.
+GX_INLINE void Fill32(u32* p, size_t n, u32 v) {
+#if defined(__x86_64__)
+  asm volatile("rep stosl" : "+D"(p), "+c"(n) : "a"(v) : "memory");
+#else
+  std::fill(p, p + n, v);
+#endif
+}
+
 void FillClear(const EfbClear& c, int x0, int y0, int x1, int y1) {
   Processor& gp = GP();
+  // Whole rows lie one after another: filled as one stretch.
+  const bool whole = x0 == 0 && x1 == kEfbW;
   for (int y = y0; y < y1; ++y) {
     u32* const color = gp.color.data() + (size_t)y * kEfbW;
+    const size_t n = whole ? (size_t)(y1 - y0) * kEfbW : (size_t)(x1 - x0);
     if (c.keep == 0) {
-      std::fill(color + x0, color + x1, c.color);
+      Fill32(color + x0, n, c.color);
     } else if (c.keep != 0xFFFFFFFFu) {
-      for (int x = x0; x < x1; ++x) color[x] = (color[x] & c.keep) | (c.color & ~c.keep);
+      for (size_t x = (size_t)x0; x < (size_t)x0 + n; ++x) color[x] = (color[x] & c.keep) | (c.color & ~c.keep);
     }
-    if (c.z) std::fill(gp.depth.data() + (size_t)y * kEfbW + x0, gp.depth.data() + (size_t)y * kEfbW + x1, c.depth);
+    if (c.z) Fill32(gp.depth.data() + (size_t)y * kEfbW + x0, n, c.depth);
+    if (whole) break;
   }
 }
 
