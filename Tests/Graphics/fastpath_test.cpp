@@ -685,3 +685,69 @@ TEST_F(FastPaths, QuadsOfTwoHalvesDrawAsTheGeneralPathDoes) {
       ExpectAsGeneralCounted(state, scene);
     }
 }
+
+// Triangles whose corners lie far past the screen (up to the guard band), long slivers whose
+// edges cross a row far from where they start, triangles with an edge along a row or a column, and
+// triangles 49 rows tall with their corners on pixels' centres (edges whose crossings fall on whole
+// quotients, by runs whose reciprocals are inexact), drawn with the depth test before the pixels:
+// the row walks' spans, start values and depths must be those of the general path's rows, whatever
+// the size of the edges' values and quotients.
+TEST_F(FastPaths, TrianglesReachingFarPastTheScreenDrawAsTheGeneralPathDoes) {
+  auto scene = [] {
+    GXSetZCompLoc(GX_TRUE);
+    GXSetCullMode(GX_CULL_NONE);
+    ScreenProjection();
+    Lcg r{71};
+    const f32 cx = (kX0 + kX1) * 0.5f, cy = (kY0 + kY1) * 0.5f;
+    constexpr int kCount = 60;
+    GXBegin(GX_TRIANGLES, GX_VTXFMT0, 3 * kCount);
+    for (int i = 0; i < kCount; ++i) {
+      f32 x[3], y[3];
+      switch (i % 5) {
+        case 4: {  // corners on pixels' centres, 49 rows from top to bottom, one 1 to 16 columns
+          // left of the top corner
+          const int x0 = kX0 + 20 + (int)(r.Unit() * 60), y0 = kY0 + (int)(r.Unit() * 40);
+          const int left = 1 << (i / 5 % 5);
+          x[0] = (f32)x0 + 0.5f, y[0] = (f32)y0 + 0.5f;
+          x[1] = (f32)(x0 + 1 + (int)(r.Unit() * 90)) + 0.5f, y[1] = (f32)(y0 + 49) + 0.5f;
+          x[2] = (f32)(x0 - left) + 0.5f, y[2] = (f32)(y0 + 1 + (int)(r.Unit() * 47)) + 0.5f;
+          if (i / 5 % 2 == 1) std::swap(x[1], x[2]), std::swap(y[1], y[2]);  // wound the other way
+          break;
+        }
+        case 0:  // corners thousands of pixels away on every side
+          for (int v = 0; v < 3; ++v) x[v] = cx + (r.Unit() - 0.5f) * 9000.0f, y[v] = cy + (r.Unit() - 0.5f) * 7000.0f;
+          break;
+        case 1:  // a sliver from far away through the region
+          x[0] = cx - 4000.0f + r.Unit() * 8000.0f, y[0] = cy - 3000.0f * (r.Unit() < 0.5f ? 1.0f : -1.0f);
+          x[1] = kX0 + r.Unit() * (kX1 - kX0), y[1] = kY0 + r.Unit() * (kY1 - kY0);
+          x[2] = x[1] + (r.Unit() - 0.5f) * 6.0f, y[2] = y[1] + (r.Unit() - 0.5f) * 6.0f;
+          break;
+        case 2:  // an edge along a row, the third corner far above or below
+          x[0] = kX0 + r.Unit() * (kX1 - kX0), x[1] = kX0 + r.Unit() * (kX1 - kX0);
+          y[0] = y[1] = kY0 + r.Unit() * (kY1 - kY0);
+          x[2] = cx + (r.Unit() - 0.5f) * 3000.0f, y[2] = cy + (r.Unit() < 0.5f ? 2500.0f : -2500.0f);
+          break;
+        default:  // an edge along a column, the third corner far to a side
+          y[0] = kY0 + r.Unit() * (kY1 - kY0), y[1] = kY0 + r.Unit() * (kY1 - kY0);
+          x[0] = x[1] = kX0 + r.Unit() * (kX1 - kX0);
+          y[2] = cy + (r.Unit() - 0.5f) * 3000.0f, x[2] = cx + (r.Unit() < 0.5f ? 3500.0f : -3500.0f);
+          break;
+      }
+      for (int v = 0; v < 3; ++v) {
+        GXPosition3f32(x[v], y[v], 0.1f + 0.8f * r.Unit());
+        GXColor4u8((u8)r.Next(), (u8)r.Next(), (u8)r.Next(), (u8)(128 + (r.Next() >> 25)));
+        GXTexCoord2f32(r.Unit() * 4 - 1, r.Unit() * 4 - 1);
+      }
+    }
+    GXEnd();
+    GXDrawDone();
+  };
+  for (const bool blend : {false, true}) {
+    SCOPED_TRACE(blend ? "blended" : "opaque");
+    auto state = [blend] {
+      GXSetZMode(GX_TRUE, GX_LEQUAL, blend ? GX_FALSE : GX_TRUE);
+      if (blend) GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_NOOP);
+    };
+    ExpectAsGeneralCounted(state, scene);
+  }
+}

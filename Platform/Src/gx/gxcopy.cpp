@@ -2,6 +2,7 @@
 // vertical filter, vertical scale and gamma), and to textures in their tiled layouts (colour,
 // intensity and depth formats, optionally halved by a box filter); and the clear that may follow.
 #include "gxhot.h"
+#include <immintrin.h>
 #include <math.h>
 
 #include "gxdraw.h"
@@ -131,10 +132,53 @@ GX_INLINE void YuvPair(u32 p0, u32 p1, const u8* gamma, u8* out) {
   out[3] = (u8)v;
 }
 
+#if defined(__x86_64__)
+// YuvRun's pairs without a gamma table, eight pairs a step, by the 256-bit vectors' multiply-adds of
+// 16-bit values: each pixel's red and blue (and green and alpha) in the halves of its lane, so that
+// one multiply-add makes 66 r + 25 b and another 129 g (the weights of alpha are zero); the pair's
+// averages are made in the same halves, and its U and V the same way. The sums are the formulas'
+// (each fits its lane), and every result lies within 0 .. 255. Returns the pixels made.
+// (rb w + ga wg + 128) >> 8 plus add, of each lane: YuvPairsWide's weighted sums.
+__attribute__((target("avx2"), always_inline)) inline __m256i YuvSum(const __m256i& rb, const __m256i& ga,
+                                                                       const __m256i& w, const __m256i& wg, int add) {
+  const __m256i sum = _mm256_add_epi32(_mm256_madd_epi16(rb, w), _mm256_madd_epi16(ga, wg));
+  return _mm256_add_epi32(_mm256_srai_epi32(_mm256_add_epi32(sum, _mm256_set1_epi32(128)), 8), _mm256_set1_epi32(add));
+}
+
+__attribute__((target("avx2"))) int YuvPairsWide(const u32* line, int width, u8* out) {
+  const __m256i m8 = _mm256_set1_epi32(0x00FF00FF), one = _mm256_set1_epi32(0x00010001);
+  const __m256i yRB = _mm256_set1_epi32(66 | 25 << 16), yG = _mm256_set1_epi32(129);
+  const __m256i uRB = _mm256_set1_epi32((-38 & 0xFFFF) | (112 << 16)), uG = _mm256_set1_epi32(-74 & 0xFFFF);
+  const __m256i vRB = _mm256_set1_epi32(112 | ((-18 & 0xFFFF) << 16)), vG = _mm256_set1_epi32(-94 & 0xFFFF);
+  const __m256i even = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
+  int x = 0;
+  for (; x + 16 <= width; x += 16) {
+    // Each half's even pixels, then its odd ones; the halves' even ones together, and odd ones.
+    const __m256i a = _mm256_permutevar8x32_epi32(_mm256_loadu_si256((const __m256i*)(line + x)), even);
+    const __m256i b = _mm256_permutevar8x32_epi32(_mm256_loadu_si256((const __m256i*)(line + x + 8)), even);
+    const __m256i p0 = _mm256_permute2x128_si256(a, b, 0x20), p1 = _mm256_permute2x128_si256(a, b, 0x31);
+    const __m256i rb0 = _mm256_and_si256(p0, m8), ga0 = _mm256_and_si256(_mm256_srli_epi32(p0, 8), m8);
+    const __m256i rb1 = _mm256_and_si256(p1, m8), ga1 = _mm256_and_si256(_mm256_srli_epi32(p1, 8), m8);
+    const __m256i y0 = YuvSum(rb0, ga0, yRB, yG, 16), y1 = YuvSum(rb1, ga1, yRB, yG, 16);
+    const __m256i rbA = _mm256_and_si256(_mm256_srli_epi32(_mm256_add_epi32(_mm256_add_epi32(rb0, rb1), one), 1), m8);
+    const __m256i gaA = _mm256_and_si256(_mm256_srli_epi32(_mm256_add_epi32(_mm256_add_epi32(ga0, ga1), one), 1), m8);
+    const __m256i u = YuvSum(rbA, gaA, uRB, uG, 128), v = YuvSum(rbA, gaA, vRB, vG, 128);
+    const __m256i word = _mm256_or_si256(_mm256_or_si256(y0, _mm256_slli_epi32(u, 8)),
+                                         _mm256_or_si256(_mm256_slli_epi32(y1, 16), _mm256_slli_epi32(v, 24)));
+    _mm256_storeu_si256((__m256i*)(out + x * 2), word);
+  }
+  return x;
+}
+#endif
+
 // The YUV 4:2:2 pairs of a row of pixels (width even); gamma is the table the colours go
 // through, or null where it changes nothing.
 __attribute__((target_clones("avx2", "default"))) void YuvRun(const u32* line, int width, const u8* gamma, u8* out) {
   int x = 0;
+#if defined(__x86_64__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  static const bool wide = __builtin_cpu_supports("avx2");
+  if (!gamma && wide) x = YuvPairsWide(line, width, out);
+#endif
 #if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
   // Eight pairs a step: the even and odd pixels apart, and the four bytes of a pair as one lane.
   if (!gamma) {

@@ -294,11 +294,15 @@ struct Span {
 // The rows of one triangle for the pixel path of the common states (see ShadesRowsFast), with one
 // colour and one texture coordinate or none: each row's first pixel, its depth and its eight
 // interpolants (1/w, the colour over w, then s, t and q over w, or zeros without a coordinate),
-// stepped by dz and dv from one pixel to the next.
-struct FastRow {
-  int x, y, n;
-  double z;
-  float v[8];
+// stepped by dz and dv from one pixel to the next. Kept field by field, each in an array of its
+// own (FastRowStore), so that the row walk writes the fields of several rows at once.
+constexpr int kFastRowsMax = kEfbH + 8;  // a walk's rows, and the seven its vectors write past them
+struct FastRowStore {
+  alignas(64) int x[kFastRowsMax];
+  alignas(64) int y[kFastRowsMax];
+  alignas(64) int n[kFastRowsMax];  // 0: a row without pixels, passed over
+  alignas(64) double z[kFastRowsMax];
+  alignas(64) float v[kFastRowsMax][8];
 };
 struct FastRows {
   double dz;
@@ -309,8 +313,8 @@ struct FastRows {
   // one division serves both.
   bool qIsW;
   int rowEnd;      // as Span::rowEnd, for every row
-  int count;
-  FastRow* row;    // count of them
+  int count;       // rows, in order of y, some of them without pixels
+  FastRowStore* row;
 };
 /// Whether ShadeRowsFast draws a triangle whose one texture coordinate is texCoord under p (-1:
 /// the triangle has none).

@@ -402,7 +402,8 @@ struct TriSetup {
   int px0, px1, py0, py1;             // the bounding box within the scissor
   long long stepX[3], stepY[3];       // edge i (opposite vertex i) per pixel across and down
   long long row[3], bias[3];          // edge i at the box's first pixel, and the top-left rule's bias
-  long long run[3], crossStep[3], restStep[3];  // see the crossings in RasterTile
+  long long run[3];                   // see the crossings in RasterTile
+  double invRun[3];                   // 1 / run[i]
   double z[3];                        // the vertices' depths
   double dzdx;
   float invF;
@@ -509,14 +510,15 @@ bool SetUpTriangle(const RasterSetup& r, const ScreenVertex* v0, const ScreenVer
   return true;
 }
 
-// The steps of the edges' crossings from row to row (see RasterTile), for a triangle set up by
-// SetUpTriangle that is to be drawn: apart, as the divisions are not needed for a hidden one.
+// The runs of the edges' crossings (see RasterTile), for a triangle set up by SetUpTriangle that is
+// to be drawn: apart, as they are not needed for a hidden one. Their steps from row to row are
+// worked out where the rows are walked one after another (Crossings): the AVX-512 walk works out
+// each row's crossings without them, by the reciprocals.
 void SetUpCrossings(TriSetup* t) {
   for (int i = 0; i < 3; ++i) {
     // An edge along a column (stepX 0) is kept as if its run were 1 and its crossing not used.
     t->run[i] = t->stepX[i] < 0 ? -t->stepX[i] : t->stepX[i] > 0 ? t->stepX[i] : 1;
-    t->crossStep[i] = FloorDiv(t->stepY[i], t->run[i]);
-    t->restStep[i] = t->stepY[i] - t->crossStep[i] * t->run[i];
+    t->invRun[i] = 1.0 / (double)t->run[i];
   }
 }
 
@@ -589,23 +591,57 @@ bool HiddenIn(const DrawSetup& s, const TriSetup& t, const Clip& clip) {
   return HiddenBelow(TriangleBound(s, t), t, clip);
 }
 
+// The rows an edge along a row (stepX 0) lets a triangle have, from cy0 .. cy1 with its edges at
+// row cy0 in row: those y = cy0 + t where row + t stepY >= 0 for each such edge. Returns false
+// where there are none; else narrows cy0 and cy1 to them and steps row to the new cy0.
+GX_INLINE bool RowsAlong(const long long* stepX, const long long* stepY, long long row[3], int* cy0, int* cy1) {
+  long long tMin = 0, tMax = *cy1 - *cy0;
+  for (int i = 0; i < 3; ++i) {
+    if (stepX[i] != 0) continue;
+    if (stepY[i] > 0) tMin = std::max(tMin, -FloorDiv(row[i], stepY[i]));
+    else if (stepY[i] < 0) tMax = std::min(tMax, row[i] >= 0 ? row[i] / -stepY[i] : -1);
+    else if (row[i] < 0) tMax = -1;
+  }
+  if (tMin > tMax) return false;
+  for (int i = 0; i < 3; ++i) row[i] += tMin * stepY[i];
+  *cy1 = *cy0 + (int)tMax;
+  *cy0 += (int)tMin;
+  return true;
+}
+
+// The crossings of the edges with a row whose edge values are row (see the crossings in
+// RasterTile): cross[i] = floor(row[i] / run[i]) and its remainder, and their steps from one row to
+// the next, floor(stepY[i] / run[i]) and its remainder.
+GX_INLINE void Crossings(const TriSetup& tri, const long long* row, long long cross[3], long long rest[3],
+                         long long crossStep[3], long long restStep[3]) {
+  for (int i = 0; i < 3; ++i) {
+    cross[i] = FloorDiv(row[i], tri.run[i]);
+    rest[i] = row[i] - cross[i] * tri.run[i];
+    crossStep[i] = FloorDiv(tri.stepY[i], tri.run[i]);
+    restStep[i] = tri.stepY[i] - crossStep[i] * tri.run[i];
+  }
+}
+
 // The rows of a triangle for the pixel path of the common states, as RasterTile hands them to
 // the walk (see gxrowwalk.inc): the part within the clip, the edges at its first row, which edges
-// bound its spans on the left and on the right, and where the rows go.
+// bound its spans on the left and on the right (and which, along a row, bound the rows), and where
+// the rows go.
 struct RowWalk {
   const TriSetup* tri;
   int cx0, cx1, cy0, cy1;
-  long long row[3], cross[3], rest[3];  // at row cy0 (see RasterTile)
-  int left[3], right[3], numLeft, numRight;
+  long long row[3];  // at row cy0
+  int left[3], right[3], along[3], numLeft, numRight, numAlong;
   bool rowSkip, z16;  // rows may be passed over whole (see RowHidden); 16-bit depth
   int* hidden;        // where the walk writes how many it passed over
+  int* drawn;         // ... and how many of those it wrote have pixels
   const float* vert[3];
   const float* dvdx;
   const u32* depthBuf;
   const u32* colorBuf;
-  FastRow* out;
+  FastRowStore* out;
 };
 
+#define QF_WALK_WIDE512 0
 namespace rowsbase {
 #include "gxrowwalk.inc"
 }  // namespace rowsbase
@@ -616,12 +652,15 @@ namespace rowsavx2 {
 #include "gxrowwalk.inc"
 }  // namespace rowsavx2
 QF_WIDE_END
+#undef QF_WALK_WIDE512
+#define QF_WALK_WIDE512 1
 QF_WIDE512_BEGIN
 namespace rowsavx512 {
 #include "gxrowwalk.inc"
 }  // namespace rowsavx512
 QF_WIDE512_END
 #endif
+#undef QF_WALK_WIDE512
 
 // Whether the walks look for hidden rows (RowHidden): the look costs each row a read of the depth
 // where it starts, and where rows are seldom hidden (surfaces drawn back to front) that is all it
@@ -746,13 +785,13 @@ u64 RasterTile(const DrawSetup& s, const TriSetup& tri, const float* interp, con
   // sums (RowsFast).
   const bool rowsFast = RowsFast(s);
   // The rows on the heap: a thread's own storage may live on a small stack.
-  static thread_local std::vector<FastRow> rowStore;
+  static thread_local std::unique_ptr<FastRowStore> rowStore;
   FastRows own;
   FastRows& rows = keep ? *keep : own;
   if (rowsFast) {
     if (!keep) {
-      if (rowStore.empty()) rowStore.resize(kEfbH);
-      rows.row = rowStore.data();
+      if (!rowStore) rowStore.reset(new FastRowStore);
+      rows.row = rowStore.get();
     }
     rows.dz = dzdx;
     memcpy(rows.dv, dvdx, sizeof rows.dv);
@@ -788,35 +827,55 @@ u64 RasterTile(const DrawSetup& s, const TriSetup& tri, const float* interp, con
     }
     return ShadeSpan(p, sp);
   };
+  if (rowsFast) {
+    // The rows alone: each one's span, its start values and depth, for the pixel path. The edges
+    // that bound a span on the left (stepX > 0) and on the right (stepX < 0) are walked apart,
+    // as many of each as the triangle has; an edge along a row (stepX 0) bounds the rows.
+    RowWalk w;
+    w.numLeft = w.numRight = w.numAlong = 0;
+    for (int i = 0; i < 3; ++i) {
+      w.left[i] = w.right[i] = w.along[i] = 0;
+      if (stepX[i] > 0) w.left[w.numLeft++] = i;
+      else if (stepX[i] < 0) w.right[w.numRight++] = i;
+      else w.along[w.numAlong++] = i;
+    }
+    w.tri = &tri;
+    w.cx0 = cx0;
+    w.cx1 = cx1;
+    w.cy0 = cy0;
+    w.cy1 = cy1;
+    // The edges at the first row worked out in place: read back whole from an array of them stored
+    // one by one, the copy would wait for the stores.
+    for (int i = 0; i < 3; ++i) {
+      w.row[i] = tri.row[i] + (long long)(cy0 - py0) * stepY[i];
+      w.vert[i] = vert[i];
+    }
+    w.rowSkip = rowSkip && LookForHiddenRows();
+    w.z16 = p.pixelFmt == GX_PF_RGB565_Z16;
+    int hidden = 0, drawn = 0;
+    w.hidden = &hidden;
+    w.drawn = &drawn;
+    w.dvdx = dvdx;
+    w.depthBuf = depthBuf;
+    w.colorBuf = colorBuf;
+    w.out = rows.row;
+    rows.count = WalkRows(w);
+    if (w.rowSkip) NoteRowLooks(drawn, hidden);
+    if (keep) return 0;
+    return drawn > 0 ? ShadeRowsFast(p, rows) : 0;
+  }
   for (int i = 0; i < 3; ++i) row[i] += (long long)(cy0 - py0) * stepY[i];
   // An edge along a row (stepX 0) bounds the rows, not the spans: the rows y = cy0 + t where
   // row + t stepY >= 0, worked out once, and the walk starts at the first of them.
-  {
-    long long tMin = 0, tMax = cy1 - cy0;
-    for (int i = 0; i < 3; ++i) {
-      if (stepX[i] != 0) continue;
-      if (stepY[i] > 0) tMin = std::max(tMin, -FloorDiv(row[i], stepY[i]));
-      else if (stepY[i] < 0) tMax = std::min(tMax, row[i] >= 0 ? row[i] / -stepY[i] : -1);
-      else if (row[i] < 0) tMax = -1;
-    }
-    if (tMin > tMax) return 0;
-    for (int i = 0; i < 3; ++i) row[i] += tMin * stepY[i];
-    cy1 = cy0 + (int)tMax;
-    cy0 += (int)tMin;
-  }
+  if (!RowsAlong(stepX, stepY, row, &cy0, &cy1)) return 0;
   // Where each edge crosses a row, without a division a row: edge i is non-negative from
   // px0 - cross[i] on (stepX > 0) or up to px0 + cross[i] (stepX < 0), cross[i] being
   // floor(row[i] / |stepX[i]|), kept with its remainder and stepped by floor(stepY[i] / |stepX[i]|)
   // and its remainder from one row to the next.
   // (An edge along a column, stepX 0, is kept as if its run were 1 and its crossing not used.)
   const long long* const run = tri.run;
-  const long long* const crossStep = tri.crossStep;
-  const long long* const restStep = tri.restStep;
-  long long cross[3], rest[3];
-  for (int i = 0; i < 3; ++i) {
-    cross[i] = FloorDiv(row[i], run[i]);
-    rest[i] = row[i] - cross[i] * run[i];
-  }
+  long long cross[3], rest[3], crossStep[3], restStep[3];
+  Crossings(tri, row, cross, rest, crossStep, restStep);
   auto nextRow = [&] {
 #pragma GCC unroll 3
     for (int i = 0; i < 3; ++i) {
@@ -828,45 +887,6 @@ u64 RasterTile(const DrawSetup& s, const TriSetup& tri, const float* interp, con
       cross[i] += carry;
     }
   };
-  if (rowsFast) {
-    // The rows alone: each one's span, its start values and depth, for the pixel path. The edges
-    // that bound a span on the left (stepX > 0) and on the right (stepX < 0) are walked apart,
-    // as many of each as the triangle has (an edge along a row bounds the rows, above).
-    int left[3] = {}, right[3] = {}, numLeft = 0, numRight = 0;
-    for (int i = 0; i < 3; ++i) {
-      if (stepX[i] > 0) left[numLeft++] = i;
-      else if (stepX[i] < 0) right[numRight++] = i;
-    }
-    RowWalk w;
-    w.tri = &tri;
-    w.cx0 = cx0;
-    w.cx1 = cx1;
-    w.cy0 = cy0;
-    w.cy1 = cy1;
-    for (int i = 0; i < 3; ++i) {
-      w.row[i] = row[i];
-      w.cross[i] = cross[i];
-      w.rest[i] = rest[i];
-      w.left[i] = left[i];
-      w.right[i] = right[i];
-      w.vert[i] = vert[i];
-    }
-    w.numLeft = numLeft;
-    w.numRight = numRight;
-    w.rowSkip = rowSkip && LookForHiddenRows();
-    w.z16 = p.pixelFmt == GX_PF_RGB565_Z16;
-    int hidden = 0;
-    w.hidden = &hidden;
-    w.dvdx = dvdx;
-    w.depthBuf = depthBuf;
-    w.colorBuf = colorBuf;
-    w.out = rows.row;
-    const int made = WalkRows(w);
-    if (w.rowSkip) NoteRowLooks(made, hidden);
-    rows.count = made;
-    if (keep) return 0;
-    return made > 0 ? ShadeRowsFast(p, rows) : 0;
-  }
   u64 written = 0;
   float v[kPadded] = {};
   auto step = [&v, &dvdx, n8] {
@@ -1018,14 +1038,14 @@ u64 RasterTile(const DrawSetup& s, const TriSetup& tri, const float* interp, con
 // (see ShadeRowsFast), a row of one and the other's that it meets as one run.
 u64 RasterPair(const DrawSetup& s, const TriSetup& a, const float* interpA, const TriSetup& b, const float* interpB,
                const Clip& clip) {
-  static thread_local std::vector<FastRow> storeA, storeB;
-  if (storeA.empty()) {
-    storeA.resize(kEfbH);
-    storeB.resize(kEfbH);
+  static thread_local std::unique_ptr<FastRowStore> storeA, storeB;
+  if (!storeA) {
+    storeA.reset(new FastRowStore);
+    storeB.reset(new FastRowStore);
   }
   FastRows ra, rb;
-  ra.row = storeA.data();
-  rb.row = storeB.data();
+  ra.row = storeA.get();
+  rb.row = storeB.get();
   RasterTile(s, a, interpA, clip, &ra);
   RasterTile(s, b, interpB, clip, &rb);
   const PixelSetup& p = s.pixel;
@@ -1430,16 +1450,29 @@ Batch& TheBatch() {
 
 // Rows y0 .. y1 - 1 and columns x0 .. x1 - 1 of the clear c, which hold them; each row is a plain
 // fill where all of its colour is set.
+// n copies of v from p on, by the processor's string store where it has one.
+GX_INLINE void Fill32(u32* p, size_t n, u32 v) {
+#if defined(__x86_64__)
+  asm volatile("rep stosl" : "+D"(p), "+c"(n) : "a"(v) : "memory");
+#else
+  std::fill(p, p + n, v);
+#endif
+}
+
 void FillClear(const EfbClear& c, int x0, int y0, int x1, int y1) {
   Processor& gp = GP();
+  // Whole rows lie one after another: filled as one stretch.
+  const bool whole = x0 == 0 && x1 == kEfbW;
   for (int y = y0; y < y1; ++y) {
     u32* const color = gp.color.data() + (size_t)y * kEfbW;
+    const size_t n = whole ? (size_t)(y1 - y0) * kEfbW : (size_t)(x1 - x0);
     if (c.keep == 0) {
-      std::fill(color + x0, color + x1, c.color);
+      Fill32(color + x0, n, c.color);
     } else if (c.keep != 0xFFFFFFFFu) {
-      for (int x = x0; x < x1; ++x) color[x] = (color[x] & c.keep) | (c.color & ~c.keep);
+      for (size_t x = (size_t)x0; x < (size_t)x0 + n; ++x) color[x] = (color[x] & c.keep) | (c.color & ~c.keep);
     }
-    if (c.z) std::fill(gp.depth.data() + (size_t)y * kEfbW + x0, gp.depth.data() + (size_t)y * kEfbW + x1, c.depth);
+    if (c.z) Fill32(gp.depth.data() + (size_t)y * kEfbW + x0, n, c.depth);
+    if (whole) break;
   }
 }
 
