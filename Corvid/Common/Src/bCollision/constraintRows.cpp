@@ -549,6 +549,120 @@ inline __attribute__((always_inline)) void FormEntriesIn(const EntryBlock& block
   }
 }
 
+#if defined(__x86_64__) || defined(__i386__)
+// GCC's AVX-512 intrinsics start their results from an undefined vector that they then write whole,
+// which its uninitialised-value warnings take for a read: they are off for these kernels.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+/// The four rows (one to a lane) of a block of FormEntriesIn, repeated in a vector of sixteen lanes,
+/// lane 4m + l taking lane m of v.
+BCOL_WIDE512 inline __attribute__((always_inline)) __m512 EachLaneFour(Float4 v) {
+  const __m512i spread = _mm512_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3);
+  return _mm512_permutexvar_ps(spread, _mm512_castps128_ps512((__m128)v));
+}
+
+/// Four rows' floats from p in each quarter of a vector of sixteen lanes (lane 4m + l takes p[l]).
+BCOL_WIDE512 inline __attribute__((always_inline)) __m512 FourRows(const float* p) {
+  return _mm512_broadcast_f32x4(_mm_loadu_ps(p));
+}
+
+/// FormEntriesIn's term of one body for rows j to j + 3 at once: lane 4m + l the entry of row j + l
+/// with row q + m, with the same operations as that lane's entry there.
+template <bool kAngular>
+BCOL_WIDE512 inline __attribute__((always_inline)) __m512 Term16(const float* cols, size_t pitch, int j, int offset,
+                                                                 const __m512* acc, const __m512* ang) {
+  const float* nv = cols + (size_t)kNormal * 3 * pitch + j;
+  const __m512 n0 = FourRows(nv), n1 = FourRows(nv + pitch), n2 = FourRows(nv + 2 * pitch);
+  __m512 e = _mm512_add_ps(_mm512_add_ps(_mm512_mul_ps(n0, acc[0]), _mm512_mul_ps(n1, acc[1])), _mm512_mul_ps(n2, acc[2]));
+  if (kAngular) {
+    const float* rv = cols + (size_t)offset * 3 * pitch + j;
+    const __m512 r0 = FourRows(rv), r1 = FourRows(rv + pitch), r2 = FourRows(rv + 2 * pitch);
+    const __m512 t0 = _mm512_sub_ps(_mm512_mul_ps(r1, ang[2]), _mm512_mul_ps(r2, ang[1]));
+    const __m512 t1 = _mm512_sub_ps(_mm512_mul_ps(r2, ang[0]), _mm512_mul_ps(r0, ang[2]));
+    const __m512 t2 = _mm512_sub_ps(_mm512_mul_ps(r0, ang[1]), _mm512_mul_ps(r1, ang[0]));
+    e = _mm512_add_ps(e, _mm512_add_ps(_mm512_add_ps(_mm512_mul_ps(t0, n0), _mm512_mul_ps(t1, n1)), _mm512_mul_ps(t2, n2)));
+  }
+  return e;
+}
+
+/// Quarter m of v stored at p.
+template <int m>
+BCOL_WIDE512 inline __attribute__((always_inline)) void StoreQuarter(float* p, __m512 v) {
+  _mm_storeu_ps(p, _mm512_extractf32x4_ps(v, m));
+}
+
+/// FormEntriesIn with its blocks of four rows j by the four rows q in one vector each (Term16), the
+/// block turned about by one permute; the rows left over as there.
+template <bool kFirst, bool kSecond, bool kAngular>
+BCOL_WIDE512 inline __attribute__((always_inline)) void FormEntries16(const EntryBlock& block, const RowColumns& columns,
+                                                                      const RowResponses& resp, const __m512 (&acc)[2][3],
+                                                                      const __m512 (&ang)[2][3], const Reach& reach) {
+  const float* const cols = columns.data.data();
+  const size_t pitch = (size_t)columns.pitch;
+  const __m512 sign1 = _mm512_set1_ps(reach.sign1), sign2 = _mm512_set1_ps(reach.sign2);
+  const __m512i turn = _mm512_setr_epi32(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15);
+  float* const A = block.A;
+  const int n = block.n, q = block.q;
+  int j = block.jFrom;
+  if (block.lanes == 4) {
+    for (; j + 4 <= block.jEnd; j += 4) {
+      // T: lane 4m + l the entry of row j + l with row q + m (row q + m's entries); S turned about.
+      __m512 T = _mm512_setzero_ps();
+      if (kFirst) T = _mm512_add_ps(T, _mm512_mul_ps(sign1, Term16<kAngular>(cols, pitch, j, reach.offset1, acc[0], ang[0])));
+      if (kSecond) T = _mm512_add_ps(T, _mm512_mul_ps(sign2, Term16<kAngular>(cols, pitch, j, reach.offset2, acc[1], ang[1])));
+      const __m512 S = _mm512_permutexvar_ps(turn, T);
+      if (j == q) {
+        // Row q + m takes S's quarter m up to its own lane m, T's after it.
+        const __m512 own = _mm512_mask_blend_ps(0xF731, T, S);
+        StoreQuarter<0>(A + (size_t)q * n + q, own);
+        StoreQuarter<1>(A + (size_t)(q + 1) * n + q, own);
+        StoreQuarter<2>(A + (size_t)(q + 2) * n + q, own);
+        StoreQuarter<3>(A + (size_t)(q + 3) * n + q, own);
+      } else {
+        StoreQuarter<0>(A + (size_t)j * n + q, S);
+        StoreQuarter<1>(A + (size_t)(j + 1) * n + q, S);
+        StoreQuarter<2>(A + (size_t)(j + 2) * n + q, S);
+        StoreQuarter<3>(A + (size_t)(j + 3) * n + q, S);
+        StoreQuarter<0>(A + (size_t)q * n + j, T);
+        StoreQuarter<1>(A + (size_t)(q + 1) * n + j, T);
+        StoreQuarter<2>(A + (size_t)(q + 2) * n + j, T);
+        StoreQuarter<3>(A + (size_t)(q + 3) * n + j, T);
+      }
+    }
+  }
+  if (j < block.jEnd) {
+    EntryBlock rest = block;
+    rest.jFrom = j;
+    FormEntriesIn<kFirst, kSecond, kAngular>(rest, columns, resp, reach);
+  }
+}
+
+/// Every reach of rows q to q + lanes - 1 (FormMatrixIn's loop over them) in FormEntries16.
+BCOL_WIDE512 __attribute__((noinline)) void FormReaches16(float* A, int n, int q, int lanes, const RowColumns& columns,
+                                                          const RowResponses& resp, const Reach* reaches, int reachCount,
+                                                          bool angular) {
+  __m512 acc[2][3], ang[2][3];
+  for (int b = 0; b < 2; b++)
+    for (int k = 0; k < 3; k++) acc[b][k] = EachLaneFour(resp.acc[b][k]), ang[b][k] = EachLaneFour(resp.ang[b][k]);
+  for (int k = 0; k < reachCount; k++) {
+    const Reach& reach = reaches[k];
+    const EntryBlock block = {A, n, q, lanes, reach.first > q ? reach.first : q, reach.end};
+    const int which = (reach.sign1 != 0 ? 1 : 0) | (reach.sign2 != 0 ? 2 : 0) | (angular ? 4 : 0);
+    switch (which) {
+      case 1: FormEntries16<true, false, false>(block, columns, resp, acc, ang, reach); break;
+      case 2: FormEntries16<false, true, false>(block, columns, resp, acc, ang, reach); break;
+      case 3: FormEntries16<true, true, false>(block, columns, resp, acc, ang, reach); break;
+      case 5: FormEntries16<true, false, true>(block, columns, resp, acc, ang, reach); break;
+      case 6: FormEntries16<false, true, true>(block, columns, resp, acc, ang, reach); break;
+      case 7: FormEntries16<true, true, true>(block, columns, resp, acc, ang, reach); break;
+      default: break;
+    }
+  }
+}
+#pragma GCC diagnostic pop
+#endif
+
 // The bodies of each row, read once, and whether it is a point of a ring of several.
 struct RowBodies {
   _TBBody* body1;
@@ -578,6 +692,7 @@ struct MatrixForm {
 /// every row from theirs on that shares a body with them reads that response (FormEntriesIn). A row
 /// sharing no body with a run takes 0: the matrix is cleared first and only the runs that share a
 /// body with the run are read.
+template <bool kSixteen>
 inline __attribute__((always_inline)) void FormMatrixIn(const MatrixForm& form) {
   // The matrix's stores could reach anything through a pointer as far as the compiler knows, so
   // what the loops read stays in locals.
@@ -642,6 +757,12 @@ inline __attribute__((always_inline)) void FormMatrixIn(const MatrixForm& form) 
         }
       }
       const int lanes = runList[I].end - q < 4 ? runList[I].end - q : 4;
+#if defined(__x86_64__) || defined(__i386__)
+      if constexpr (kSixteen) {
+        FormReaches16(A, n, q, lanes, columns, resp, reaches, reachCount, angular);
+        continue;
+      }
+#endif
       for (int k = 0; k < reachCount; k++) {
         const Reach& reach = reaches[k];
         const EntryBlock block = {A, n, q, lanes, reach.first > q ? reach.first : q, reach.end};
@@ -660,13 +781,14 @@ inline __attribute__((always_inline)) void FormMatrixIn(const MatrixForm& form) 
   }
 }
 
-void FormMatrix(const MatrixForm& form) { FormMatrixIn(form); }
+void FormMatrix(const MatrixForm& form) { FormMatrixIn<false>(form); }
 
 /// FormMatrix in the wider instructions of processors that have them, with the same operations.
-__attribute__((target("avx"))) void FormMatrixWide(const MatrixForm& form) { FormMatrixIn(form); }
+__attribute__((target("avx"))) void FormMatrixWide(const MatrixForm& form) { FormMatrixIn<false>(form); }
 
 #if defined(__x86_64__) || defined(__i386__)
-BCOL_WIDE512 void FormMatrixWide512(const MatrixForm& form) { FormMatrixIn(form); }
+/// Its rows' blocks of four by four are formed sixteen entries at a time (FormReaches16).
+BCOL_WIDE512 void FormMatrixWide512(const MatrixForm& form) { FormMatrixIn<true>(form); }
 #endif
 
 int bSetupContactsInConstraintMatrix(_TBSimulation* s) {
