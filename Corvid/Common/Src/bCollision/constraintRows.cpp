@@ -55,6 +55,11 @@ bool keepEliminations = true;
 /// (bcConstraintPassOfOneLevel).
 bool passOfOneLevel = false;
 
+/// The contacts of the last set-up group's rows in row order (the first setUpContactCount), as the
+/// set-up's walk found them.
+thread_local std::vector<_TBSimulationContact*> setUpContacts;
+int setUpContactCount = 0;
+
 typedef void (*TBStageFunc)(_TBSimulation*, int);
 
 /// The give of a contact row whose ring holds several points, as a fraction of its own response.
@@ -800,6 +805,7 @@ int bSetupContactsInConstraintMatrix(_TBSimulation* s) {
   int n = 0;
   thread_local std::vector<RowBodies> rows;
   rows.clear();
+  setUpContactCount = 0;
   if (doContacts) {
     // What the walk reads of the world stays in locals: its stores could reach anything as far as the
     // compiler knows.
@@ -808,10 +814,13 @@ int bSetupContactsInConstraintMatrix(_TBSimulation* s) {
     auto* const normal = s->normal;
     auto* const offset1 = s->worldOffset1;
     auto* const offset2 = s->worldOffset2;
+    if (setUpContacts.size() < (size_t)limit) setUpContacts.resize((size_t)limit);
+    _TBSimulationContact** const contactOfRow = setUpContacts.data();
     _TBSimulationContact* c = start;
     do {
       c->flags |= 0x200;
       if (n < limit) {
+        contactOfRow[n] = c;
         rows.push_back({c->body1, c->body2, true, c->noofSimultaneousContacts > 1});
         solverFlags[n] = (c->flags & 0x10) ? 0x800200 : 0x800100;
         Copy4(normal[n], c->collision.normal);
@@ -824,6 +833,7 @@ int bSetupContactsInConstraintMatrix(_TBSimulation* s) {
       n++;
       c = c->constraintGroupNext;
     } while (c && c != start);
+    setUpContactCount = n < limit ? n : limit;
   }
   if (doJoints) {
     doJointContacts = false;
@@ -1464,12 +1474,11 @@ int SolveForceGroupsTogether(_TBSimulation* s) {
     SetUpGroup& g = groups[count++];
     g = {n, startContact, startJoint, doContacts, doJoints, doJointContacts, RowsHold(s, n), -1};
     last = n;
-    // The group's contacts, which its finish reads again after the set-ups of the groups after it.
+    // The group's contacts, which its finish reads again after the set-ups of the groups after it: those
+    // of its rows, as the set-up's walk found them (in a world without joints, every row's).
     {
-      std::vector<_TBSimulationContact*>& list = groupContacts[count - 1];
-      list.clear();
-      _TBSimulationContact* c = startContact;
-      for (int i = 0; i < n && c; i++, c = c->constraintGroupNext) list.push_back(c);
+      const int rowsOfContacts = n < setUpContactCount ? n : setUpContactCount;
+      groupContacts[count - 1].assign(setUpContacts.data(), setUpContacts.data() + rowsOfContacts);
     }
     if (g.holds || n < kFewestTogether || (lanes > 0 && n != size)) continue;
     size = n;
