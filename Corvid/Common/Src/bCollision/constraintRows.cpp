@@ -1012,10 +1012,13 @@ class ForceAccelerations {
       Transpose4(p, P);
       const bool linear = sim && (sim->flags & 0x10);
       Float4 a[3];
+      // The sums unrolled, so that the three rows stay in registers.
       Of(body1, linear).PointAccelerations(a, body1, P);
+#pragma GCC unroll 3
       for (int k = 0; k < 3; k++) rel[k] = rel[k] + a[k] * Splat(sign);
       if (Movable(body2)) {
         Of(body2, linear).PointAccelerations(a, body2, P);
+#pragma GCC unroll 3
         for (int k = 0; k < 3; k++) rel[k] = rel[k] + a[k] * Splat(-sign);
       }
     }
@@ -1040,6 +1043,7 @@ class ForceAccelerations {
     }
     /// PointAcceleration at four points given as their x, y and z over the lanes.
     void PointAccelerations(Float4* out, const _TBBody* b, const Float4* point) const {
+#pragma GCC unroll 3
       for (int k = 0; k < 3; k++) out[k] = Splat(linear[k]);
       if (!turns) return;
       const Float4 r[3] = {point[0] - Splat(b->position[0]), point[1] - Splat(b->position[1]),
@@ -1047,6 +1051,7 @@ class ForceAccelerations {
       const Float4 w[3] = {r[1] * Splat(angular[2]) - r[2] * Splat(angular[1]),
                            r[2] * Splat(angular[0]) - r[0] * Splat(angular[2]),
                            r[0] * Splat(angular[1]) - r[1] * Splat(angular[0])};
+#pragma GCC unroll 3
       for (int k = 0; k < 3; k++) out[k] = out[k] + w[k] * Splat(1.0f);
     }
   };
