@@ -648,7 +648,9 @@ BCOL_WIDE512 __attribute__((noinline)) void FormReaches16(float* A, int n, int q
                                                           const RowResponses& resp, const Reach* reaches, int reachCount,
                                                           bool angular) {
   __m512 acc[2][3], ang[2][3];
+#pragma GCC unroll 2
   for (int b = 0; b < 2; b++)
+#pragma GCC unroll 3
     for (int k = 0; k < 3; k++) acc[b][k] = EachLaneFour(resp.acc[b][k]), ang[b][k] = EachLaneFour(resp.ang[b][k]);
   for (int k = 0; k < reachCount; k++) {
     const Reach& reach = reaches[k];
@@ -757,6 +759,7 @@ inline __attribute__((always_inline)) void FormMatrixIn(const MatrixForm& form) 
           const Float4 r[3] = {Load4(rv), Load4(rv + pitch), Load4(rv + 2 * pitch)};
           const Float4 t[3] = {m[1] * r[2] - m[2] * r[1], m[2] * r[0] - m[0] * r[2], m[0] * r[1] - m[1] * r[0]};
           const TBMatrix& inv = body->worldSpaceMoIInverse;
+#pragma GCC unroll 3
           for (int k = 0; k < 3; k++)
             ang[k] = t[0] * Splat(inv[0][k]) + t[1] * Splat(inv[1][k]) + t[2] * Splat(inv[2][k]);
         }
