@@ -475,6 +475,20 @@ inline bool AnyLane(const float* p) {
 #endif
 }
 
+/// The lanes of big (all bits set or clear in each) that are clear, as bits.
+inline __attribute__((always_inline)) unsigned char SmallLanes(const Int8& big) {
+#if defined(__x86_64__) || defined(__i386__)
+  typedef int Int4 __attribute__((vector_size(16)));
+  const Int4 low = __builtin_shufflevector(big, big, 0, 1, 2, 3), high = __builtin_shufflevector(big, big, 4, 5, 6, 7);
+  const int set = _mm_movemask_ps((__m128)low) | (_mm_movemask_ps((__m128)high) << 4);
+  return (unsigned char)(~set & 0xFF);
+#else
+  unsigned char marks = 0;
+  for (int l = 0; l < kLanes; l++) marks |= big[l] ? 0 : (unsigned char)(1u << l);
+  return marks;
+#endif
+}
+
 /// A pivot's column of the lanes' elimination: the rows in [0, end) other than s that reach column s
 /// take their multiple of the pivot row over columns [first, last].
 struct LaneColumn {
@@ -562,9 +576,7 @@ inline __attribute__((always_inline)) int EliminateLanesIn(float* M, float* vec,
     memcpy(&p, rowS + (size_t)s * kLanes, sizeof(p));
     const Int8 big = (Float8)((Int8)p & magnitude) > tiny;
     const Float8 factor = big ? one / p : zero;
-    unsigned char marks = 0;
-    for (int l = 0; l < kLanes; l++) marks |= big[l] ? 0 : (unsigned char)(1u << l);
-    small[s] = marks;
+    small[s] = SmallLanes(big);
     // The pivot rows' non-zero entries past the pivot lie in [first, last] (none where last is s).
     int last = n - 1;
     while (last > s && !AnyLane(rowS + (size_t)last * kLanes)) last--;
