@@ -806,8 +806,12 @@ int bSetupContactsInConstraintMatrix(_TBSimulation* s) {
   if (!doContacts && !doJoints) return 0;
   const int limit = s->matrixSize;
   int n = 0;
+  // The rows' bodies and the runs are written by index into room kept from group to group: a vector's
+  // end, as a push moves it, is a store and load on every row.
   thread_local std::vector<RowBodies> rows;
-  rows.clear();
+  if (rows.size() < (size_t)limit) rows.resize((size_t)limit);
+  RowBodies* const rowList = rows.data();
+  int contactRows = 0;
   setUpContactCount = 0;
   if (doContacts) {
     // What the walk reads of the world stays in locals: its stores could reach anything as far as the
@@ -824,7 +828,7 @@ int bSetupContactsInConstraintMatrix(_TBSimulation* s) {
       c->flags |= 0x200;
       if (n < limit) {
         contactOfRow[n] = c;
-        rows.push_back({c->body1, c->body2, true, c->noofSimultaneousContacts > 1});
+        rowList[n] = {c->body1, c->body2, true, c->noofSimultaneousContacts > 1};
         solverFlags[n] = (c->flags & 0x10) ? 0x800200 : 0x800100;
         Copy4(normal[n], c->collision.normal);
         Sub(offset1[n], c->collision.impact, c->body1->position);
@@ -836,7 +840,7 @@ int bSetupContactsInConstraintMatrix(_TBSimulation* s) {
       n++;
       c = c->constraintGroupNext;
     } while (c && c != start);
-    setUpContactCount = n < limit ? n : limit;
+    setUpContactCount = contactRows = n < limit ? n : limit;
   }
   if (doJoints) {
     doJointContacts = false;
@@ -870,8 +874,8 @@ int bSetupContactsInConstraintMatrix(_TBSimulation* s) {
   // The joints' rows follow the contacts'.
   {
     RowWalk walk;
-    for (int j = (int)rows.size(); j < n; j++) {
-      rows.push_back({walk.joint->body1, walk.joint->body2, false, false});
+    for (int j = contactRows; j < n; j++) {
+      rowList[j] = {walk.joint->body1, walk.joint->body2, false, false};
       walk.Advance(j, n);
     }
   }
@@ -881,27 +885,28 @@ int bSetupContactsInConstraintMatrix(_TBSimulation* s) {
   // both triangles. A row sharing no body with row i takes 0, so the matrix is cleared first and only
   // the runs that share a body with row i's run are formed.
   thread_local std::vector<Run> runs;
-  runs.clear();
+  if (runs.size() < (size_t)n) runs.resize((size_t)n);
+  Run* const runList = runs.data();
+  size_t runCount = 0;
   for (int j = 0; j < n; j++) {
-    const RowBodies& rj = rows[(size_t)j];
+    const RowBodies& rj = rowList[j];
     if (j > 0) {
-      const RowBodies& rp = rows[(size_t)j - 1];
+      const RowBodies& rp = rowList[j - 1];
       if (rj.body1 == rp.body1 && rj.body2 == rp.body2 && rj.contact == rp.contact) {
-        runs.back().end = j + 1;
+        runList[runCount - 1].end = j + 1;
         continue;
       }
     }
-    runs.push_back({j, j + 1});
+    runList[runCount++] = {j, j + 1};
   }
   float* const A = s->A;
   ClearMatrix(A, n * n);
-  const size_t runCount = runs.size();
   // Each row's normal and offsets, component by component, for four rows at a time.
   thread_local RowColumns columns;
   columns.Fill(s, n);
   thread_local std::vector<Reach> reachList;
   reachList.resize(runCount);
-  const MatrixForm form = {A,       n,         rows.data(), runs.data(), runCount, &columns, reachList.data(),
+  const MatrixForm form = {A,       n,       rowList, runList, runCount, &columns, reachList.data(),
                            holding, addAngularEffects, useAngularEffects};
 #if defined(__x86_64__) || defined(__i386__)
   if (bConstraintRowsWide && bcol::wide512)
@@ -916,7 +921,6 @@ int bSetupContactsInConstraintMatrix(_TBSimulation* s) {
   // face hold a box's three freedoms, so their rows are dependent and the matrix is singular up to
   // rounding, where the solve would drop a row it still needs. A slight give on each such row keeps
   // the pivots away from zero and shares the load among the points.
-  const RowBodies* const rowList = rows.data();
   for (int i = 0; i < n; i++)
     if (rowList[i].ringPoint) A[(size_t)i * n + i] *= 1.0f + kRingRowGive;
   return n;
