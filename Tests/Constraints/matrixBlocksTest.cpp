@@ -16,6 +16,7 @@
 #include "bCollision/constraint.h"
 #include "bCollision/simulation.h"
 #include "bCollision/simulationContact.h"
+#include "../../Corvid/Common/Src/bCollision/colWide512.h"
 #include "bKernel/heap.h"
 #include "qftest.h"
 #include "solverWorld.h"
@@ -55,15 +56,18 @@ class MatrixBlocks : public SolverWorld, public ::testing::WithParamInterface<Ca
 
 TEST_P(MatrixBlocks, EveryEntryIsTheEntryByEntryFormToTheBit) {
   // The matrix is formed the same way in the plain instructions and, where the processor has them,
-  // the wider ones.
-  const bool wide = bConstraintRowsWide;
-  for (int pass = 0; pass < 2; pass++) {
-    if (pass == 1 && !__builtin_cpu_supports("avx")) continue;
-    SCOPED_TRACE(pass == 0 ? "plain instructions" : "wider instructions");
-    bConstraintRowsWide = pass == 1;
+  // the wider ones: AVX, and AVX-512, whose blocks of four rows by four are sixteen lanes at once.
+  const bool wide = bConstraintRowsWide, has512 = bcol::wide512;
+  static const char* const kForms[3] = {"plain instructions", "wider instructions", "AVX-512 instructions"};
+  for (int pass = 0; pass < 3; pass++) {
+    if (pass >= 1 && !__builtin_cpu_supports("avx")) continue;
+    if (pass == 2 && !has512) continue;
+    SCOPED_TRACE(kForms[pass]);
+    bConstraintRowsWide = pass >= 1;
+    bcol::wide512 = pass == 2;
     Check(GetParam());
   }
-  bConstraintRowsWide = wide;
+  bConstraintRowsWide = wide, bcol::wide512 = has512;
 }
 
 void MatrixBlocks::Check(const Case& tc) {

@@ -475,6 +475,20 @@ inline bool AnyLane(const float* p) {
 #endif
 }
 
+/// The lanes of big (all bits set or clear in each) that are clear, as bits.
+inline __attribute__((always_inline)) unsigned char SmallLanes(const Int8& big) {
+#if defined(__x86_64__) || defined(__i386__)
+  typedef int Int4 __attribute__((vector_size(16)));
+  const Int4 low = __builtin_shufflevector(big, big, 0, 1, 2, 3), high = __builtin_shufflevector(big, big, 4, 5, 6, 7);
+  const int set = _mm_movemask_ps((__m128)low) | (_mm_movemask_ps((__m128)high) << 4);
+  return (unsigned char)(~set & 0xFF);
+#else
+  unsigned char marks = 0;
+  for (int l = 0; l < kLanes; l++) marks |= big[l] ? 0 : (unsigned char)(1u << l);
+  return marks;
+#endif
+}
+
 /// A pivot's column of the lanes' elimination: the rows in [0, end) other than s that reach column s
 /// take their multiple of the pivot row over columns [first, last].
 struct LaneColumn {
@@ -494,7 +508,7 @@ inline __attribute__((always_inline)) void EliminateLaneColumn(const LaneColumn&
   constexpr int kept = Width > 0 ? Width : 1;
   Float8 r[kept];
   if (Width > 0) {
-#pragma GCC unroll 8
+#pragma GCC unroll 16
     for (int q = 0; q < Width; q++) memcpy(&r[q], rowS + (size_t)q * kLanes, sizeof(Float8));
   }
   Int8 ok = finite;
@@ -507,7 +521,7 @@ inline __attribute__((always_inline)) void EliminateLaneColumn(const LaneColumn&
     KeepFiniteLanes(ok, c);
     float* const other = entry - (size_t)col.s * kLanes + (size_t)col.first * kLanes;
     if (Width > 0) {
-#pragma GCC unroll 8
+#pragma GCC unroll 16
       for (int q = 0; q < Width; q++) {
         Float8 o;
         memcpy(&o, other + (size_t)q * kLanes, sizeof(o));
@@ -532,11 +546,22 @@ inline __attribute__((always_inline)) void EliminateLaneColumn(const LaneColumn&
   finite = ok;
 }
 
+/// EliminateLaneColumn with a pivot row of Width columns, kept in registers where Width is at most
+/// kWidest (the registers the instructions have room for), else read as it goes.
+template <int kWidest, int Width>
+inline __attribute__((always_inline)) void EliminateWideColumn(const LaneColumn& col, const Float8& pv, Int8& finite) {
+  if constexpr (Width <= kWidest)
+    EliminateLaneColumn<Width>(col, pv, finite);
+  else
+    EliminateLaneColumn<-1>(col, pv, finite);
+}
+
 /// The elimination of Eliminate, one matrix to a lane. A lane's row without the pivot's column (its
 /// multiple 0) takes 0 times the pivot row over the span, which leaves every entry as it is but for the
 /// sign of a zero, and its right-hand side is left as it is by a select; the span is the union of the
 /// lanes' spans, over which each lane's pivot row is 0 outside its own. Both hold only while the pivot
 /// rows and the multiples are finite, which every lane's entries are checked for.
+template <int kWidest>
 inline __attribute__((always_inline)) int EliminateLanesIn(float* M, float* vec, int n, unsigned char* small) {
   const Float8 zero = {0, 0, 0, 0, 0, 0, 0, 0};
   const Float8 one = {1, 1, 1, 1, 1, 1, 1, 1};
@@ -551,9 +576,7 @@ inline __attribute__((always_inline)) int EliminateLanesIn(float* M, float* vec,
     memcpy(&p, rowS + (size_t)s * kLanes, sizeof(p));
     const Int8 big = (Float8)((Int8)p & magnitude) > tiny;
     const Float8 factor = big ? one / p : zero;
-    unsigned char marks = 0;
-    for (int l = 0; l < kLanes; l++) marks |= big[l] ? 0 : (unsigned char)(1u << l);
-    small[s] = marks;
+    small[s] = SmallLanes(big);
     // The pivot rows' non-zero entries past the pivot lie in [first, last] (none where last is s).
     int last = n - 1;
     while (last > s && !AnyLane(rowS + (size_t)last * kLanes)) last--;
@@ -585,6 +608,10 @@ inline __attribute__((always_inline)) int EliminateLanesIn(float* M, float* vec,
       case 6: EliminateLaneColumn<6>(column, pv, finite); break;
       case 7: EliminateLaneColumn<7>(column, pv, finite); break;
       case 8: EliminateLaneColumn<8>(column, pv, finite); break;
+      case 9: EliminateWideColumn<kWidest, 9>(column, pv, finite); break;
+      case 10: EliminateWideColumn<kWidest, 10>(column, pv, finite); break;
+      case 11: EliminateWideColumn<kWidest, 11>(column, pv, finite); break;
+      case 12: EliminateWideColumn<kWidest, 12>(column, pv, finite); break;
       default: EliminateLaneColumn<-1>(column, pv, finite); break;
     }
   }
@@ -594,16 +621,17 @@ inline __attribute__((always_inline)) int EliminateLanesIn(float* M, float* vec,
 }
 
 __attribute__((noinline)) int EliminateLanesBase(float* M, float* vec, int n, unsigned char* small) {
-  return EliminateLanesIn(M, vec, n, small);
+  return EliminateLanesIn<8>(M, vec, n, small);
 }
 
 #if defined(__x86_64__) || defined(__i386__)
 __attribute__((noinline, target("avx"))) int EliminateLanesAvx(float* M, float* vec, int n, unsigned char* small) {
-  return EliminateLanesIn(M, vec, n, small);
+  return EliminateLanesIn<8>(M, vec, n, small);
 }
 
 __attribute__((noinline)) BCOL_WIDE512 int EliminateLanesAvx512(float* M, float* vec, int n, unsigned char* small) {
-  return EliminateLanesIn(M, vec, n, small);
+  // Its 32 registers hold a pivot row of up to twelve columns.
+  return EliminateLanesIn<12>(M, vec, n, small);
 }
 #endif
 

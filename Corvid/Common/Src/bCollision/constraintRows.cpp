@@ -55,6 +55,11 @@ bool keepEliminations = true;
 /// (bcConstraintPassOfOneLevel).
 bool passOfOneLevel = false;
 
+/// The contacts of the last set-up group's rows in row order (the first setUpContactCount), as the
+/// set-up's walk found them.
+thread_local std::vector<_TBSimulationContact*> setUpContacts;
+int setUpContactCount = 0;
+
 typedef void (*TBStageFunc)(_TBSimulation*, int);
 
 /// The give of a contact row whose ring holds several points, as a fraction of its own response.
@@ -549,6 +554,122 @@ inline __attribute__((always_inline)) void FormEntriesIn(const EntryBlock& block
   }
 }
 
+#if defined(__x86_64__) || defined(__i386__)
+// GCC's AVX-512 intrinsics start their results from an undefined vector that they then write whole,
+// which its uninitialised-value warnings take for a read: they are off for these kernels.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+/// The four rows (one to a lane) of a block of FormEntriesIn, repeated in a vector of sixteen lanes,
+/// lane 4m + l taking lane m of v.
+BCOL_WIDE512 inline __attribute__((always_inline)) __m512 EachLaneFour(Float4 v) {
+  const __m512i spread = _mm512_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3);
+  return _mm512_permutexvar_ps(spread, _mm512_castps128_ps512((__m128)v));
+}
+
+/// Four rows' floats from p in each quarter of a vector of sixteen lanes (lane 4m + l takes p[l]).
+BCOL_WIDE512 inline __attribute__((always_inline)) __m512 FourRows(const float* p) {
+  return _mm512_broadcast_f32x4(_mm_loadu_ps(p));
+}
+
+/// FormEntriesIn's term of one body for rows j to j + 3 at once: lane 4m + l the entry of row j + l
+/// with row q + m, with the same operations as that lane's entry there.
+template <bool kAngular>
+BCOL_WIDE512 inline __attribute__((always_inline)) __m512 Term16(const float* cols, size_t pitch, int j, int offset,
+                                                                 const __m512* acc, const __m512* ang) {
+  const float* nv = cols + (size_t)kNormal * 3 * pitch + j;
+  const __m512 n0 = FourRows(nv), n1 = FourRows(nv + pitch), n2 = FourRows(nv + 2 * pitch);
+  __m512 e = _mm512_add_ps(_mm512_add_ps(_mm512_mul_ps(n0, acc[0]), _mm512_mul_ps(n1, acc[1])), _mm512_mul_ps(n2, acc[2]));
+  if (kAngular) {
+    const float* rv = cols + (size_t)offset * 3 * pitch + j;
+    const __m512 r0 = FourRows(rv), r1 = FourRows(rv + pitch), r2 = FourRows(rv + 2 * pitch);
+    const __m512 t0 = _mm512_sub_ps(_mm512_mul_ps(r1, ang[2]), _mm512_mul_ps(r2, ang[1]));
+    const __m512 t1 = _mm512_sub_ps(_mm512_mul_ps(r2, ang[0]), _mm512_mul_ps(r0, ang[2]));
+    const __m512 t2 = _mm512_sub_ps(_mm512_mul_ps(r0, ang[1]), _mm512_mul_ps(r1, ang[0]));
+    e = _mm512_add_ps(e, _mm512_add_ps(_mm512_add_ps(_mm512_mul_ps(t0, n0), _mm512_mul_ps(t1, n1)), _mm512_mul_ps(t2, n2)));
+  }
+  return e;
+}
+
+/// Quarter m of v stored at p.
+template <int m>
+BCOL_WIDE512 inline __attribute__((always_inline)) void StoreQuarter(float* p, __m512 v) {
+  _mm_storeu_ps(p, _mm512_extractf32x4_ps(v, m));
+}
+
+/// FormEntriesIn with its blocks of four rows j by the four rows q in one vector each (Term16), the
+/// block turned about by one permute; the rows left over as there.
+template <bool kFirst, bool kSecond, bool kAngular>
+BCOL_WIDE512 inline __attribute__((always_inline)) void FormEntries16(const EntryBlock& block, const RowColumns& columns,
+                                                                      const RowResponses& resp, const __m512 (&acc)[2][3],
+                                                                      const __m512 (&ang)[2][3], const Reach& reach) {
+  const float* const cols = columns.data.data();
+  const size_t pitch = (size_t)columns.pitch;
+  const __m512 sign1 = _mm512_set1_ps(reach.sign1), sign2 = _mm512_set1_ps(reach.sign2);
+  const __m512i turn = _mm512_setr_epi32(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15);
+  float* const A = block.A;
+  const int n = block.n, q = block.q;
+  int j = block.jFrom;
+  if (block.lanes == 4) {
+    for (; j + 4 <= block.jEnd; j += 4) {
+      // T: lane 4m + l the entry of row j + l with row q + m (row q + m's entries); S turned about.
+      __m512 T = _mm512_setzero_ps();
+      if (kFirst) T = _mm512_add_ps(T, _mm512_mul_ps(sign1, Term16<kAngular>(cols, pitch, j, reach.offset1, acc[0], ang[0])));
+      if (kSecond) T = _mm512_add_ps(T, _mm512_mul_ps(sign2, Term16<kAngular>(cols, pitch, j, reach.offset2, acc[1], ang[1])));
+      const __m512 S = _mm512_permutexvar_ps(turn, T);
+      if (j == q) {
+        // Row q + m takes S's quarter m up to its own lane m, T's after it.
+        const __m512 own = _mm512_mask_blend_ps(0xF731, T, S);
+        StoreQuarter<0>(A + (size_t)q * n + q, own);
+        StoreQuarter<1>(A + (size_t)(q + 1) * n + q, own);
+        StoreQuarter<2>(A + (size_t)(q + 2) * n + q, own);
+        StoreQuarter<3>(A + (size_t)(q + 3) * n + q, own);
+      } else {
+        StoreQuarter<0>(A + (size_t)j * n + q, S);
+        StoreQuarter<1>(A + (size_t)(j + 1) * n + q, S);
+        StoreQuarter<2>(A + (size_t)(j + 2) * n + q, S);
+        StoreQuarter<3>(A + (size_t)(j + 3) * n + q, S);
+        StoreQuarter<0>(A + (size_t)q * n + j, T);
+        StoreQuarter<1>(A + (size_t)(q + 1) * n + j, T);
+        StoreQuarter<2>(A + (size_t)(q + 2) * n + j, T);
+        StoreQuarter<3>(A + (size_t)(q + 3) * n + j, T);
+      }
+    }
+  }
+  if (j < block.jEnd) {
+    EntryBlock rest = block;
+    rest.jFrom = j;
+    FormEntriesIn<kFirst, kSecond, kAngular>(rest, columns, resp, reach);
+  }
+}
+
+/// Every reach of rows q to q + lanes - 1 (FormMatrixIn's loop over them) in FormEntries16.
+BCOL_WIDE512 __attribute__((noinline)) void FormReaches16(float* A, int n, int q, int lanes, const RowColumns& columns,
+                                                          const RowResponses& resp, const Reach* reaches, int reachCount,
+                                                          bool angular) {
+  __m512 acc[2][3], ang[2][3];
+#pragma GCC unroll 2
+  for (int b = 0; b < 2; b++)
+#pragma GCC unroll 3
+    for (int k = 0; k < 3; k++) acc[b][k] = EachLaneFour(resp.acc[b][k]), ang[b][k] = EachLaneFour(resp.ang[b][k]);
+  for (int k = 0; k < reachCount; k++) {
+    const Reach& reach = reaches[k];
+    const EntryBlock block = {A, n, q, lanes, reach.first > q ? reach.first : q, reach.end};
+    const int which = (reach.sign1 != 0 ? 1 : 0) | (reach.sign2 != 0 ? 2 : 0) | (angular ? 4 : 0);
+    switch (which) {
+      case 1: FormEntries16<true, false, false>(block, columns, resp, acc, ang, reach); break;
+      case 2: FormEntries16<false, true, false>(block, columns, resp, acc, ang, reach); break;
+      case 3: FormEntries16<true, true, false>(block, columns, resp, acc, ang, reach); break;
+      case 5: FormEntries16<true, false, true>(block, columns, resp, acc, ang, reach); break;
+      case 6: FormEntries16<false, true, true>(block, columns, resp, acc, ang, reach); break;
+      case 7: FormEntries16<true, true, true>(block, columns, resp, acc, ang, reach); break;
+      default: break;
+    }
+  }
+}
+#pragma GCC diagnostic pop
+#endif
+
 // The bodies of each row, read once, and whether it is a point of a ring of several.
 struct RowBodies {
   _TBBody* body1;
@@ -578,6 +699,7 @@ struct MatrixForm {
 /// every row from theirs on that shares a body with them reads that response (FormEntriesIn). A row
 /// sharing no body with a run takes 0: the matrix is cleared first and only the runs that share a
 /// body with the run are read.
+template <bool kSixteen>
 inline __attribute__((always_inline)) void FormMatrixIn(const MatrixForm& form) {
   // The matrix's stores could reach anything through a pointer as far as the compiler knows, so
   // what the loops read stays in locals.
@@ -637,11 +759,18 @@ inline __attribute__((always_inline)) void FormMatrixIn(const MatrixForm& form) 
           const Float4 r[3] = {Load4(rv), Load4(rv + pitch), Load4(rv + 2 * pitch)};
           const Float4 t[3] = {m[1] * r[2] - m[2] * r[1], m[2] * r[0] - m[0] * r[2], m[0] * r[1] - m[1] * r[0]};
           const TBMatrix& inv = body->worldSpaceMoIInverse;
+#pragma GCC unroll 3
           for (int k = 0; k < 3; k++)
             ang[k] = t[0] * Splat(inv[0][k]) + t[1] * Splat(inv[1][k]) + t[2] * Splat(inv[2][k]);
         }
       }
       const int lanes = runList[I].end - q < 4 ? runList[I].end - q : 4;
+#if defined(__x86_64__) || defined(__i386__)
+      if constexpr (kSixteen) {
+        FormReaches16(A, n, q, lanes, columns, resp, reaches, reachCount, angular);
+        continue;
+      }
+#endif
       for (int k = 0; k < reachCount; k++) {
         const Reach& reach = reaches[k];
         const EntryBlock block = {A, n, q, lanes, reach.first > q ? reach.first : q, reach.end};
@@ -660,13 +789,14 @@ inline __attribute__((always_inline)) void FormMatrixIn(const MatrixForm& form) 
   }
 }
 
-void FormMatrix(const MatrixForm& form) { FormMatrixIn(form); }
+void FormMatrix(const MatrixForm& form) { FormMatrixIn<false>(form); }
 
 /// FormMatrix in the wider instructions of processors that have them, with the same operations.
-__attribute__((target("avx"))) void FormMatrixWide(const MatrixForm& form) { FormMatrixIn(form); }
+__attribute__((target("avx"))) void FormMatrixWide(const MatrixForm& form) { FormMatrixIn<false>(form); }
 
 #if defined(__x86_64__) || defined(__i386__)
-BCOL_WIDE512 void FormMatrixWide512(const MatrixForm& form) { FormMatrixIn(form); }
+/// Its rows' blocks of four by four are formed sixteen entries at a time (FormReaches16).
+BCOL_WIDE512 void FormMatrixWide512(const MatrixForm& form) { FormMatrixIn<true>(form); }
 #endif
 
 int bSetupContactsInConstraintMatrix(_TBSimulation* s) {
@@ -676,8 +806,13 @@ int bSetupContactsInConstraintMatrix(_TBSimulation* s) {
   if (!doContacts && !doJoints) return 0;
   const int limit = s->matrixSize;
   int n = 0;
+  // The rows' bodies and the runs are written by index into room kept from group to group: a vector's
+  // end, as a push moves it, is a store and load on every row.
   thread_local std::vector<RowBodies> rows;
-  rows.clear();
+  if (rows.size() < (size_t)limit) rows.resize((size_t)limit);
+  RowBodies* const rowList = rows.data();
+  int contactRows = 0;
+  setUpContactCount = 0;
   if (doContacts) {
     // What the walk reads of the world stays in locals: its stores could reach anything as far as the
     // compiler knows.
@@ -686,11 +821,14 @@ int bSetupContactsInConstraintMatrix(_TBSimulation* s) {
     auto* const normal = s->normal;
     auto* const offset1 = s->worldOffset1;
     auto* const offset2 = s->worldOffset2;
+    if (setUpContacts.size() < (size_t)limit) setUpContacts.resize((size_t)limit);
+    _TBSimulationContact** const contactOfRow = setUpContacts.data();
     _TBSimulationContact* c = start;
     do {
       c->flags |= 0x200;
       if (n < limit) {
-        rows.push_back({c->body1, c->body2, true, c->noofSimultaneousContacts > 1});
+        contactOfRow[n] = c;
+        rowList[n] = {c->body1, c->body2, true, c->noofSimultaneousContacts > 1};
         solverFlags[n] = (c->flags & 0x10) ? 0x800200 : 0x800100;
         Copy4(normal[n], c->collision.normal);
         Sub(offset1[n], c->collision.impact, c->body1->position);
@@ -702,6 +840,7 @@ int bSetupContactsInConstraintMatrix(_TBSimulation* s) {
       n++;
       c = c->constraintGroupNext;
     } while (c && c != start);
+    setUpContactCount = contactRows = n < limit ? n : limit;
   }
   if (doJoints) {
     doJointContacts = false;
@@ -735,8 +874,8 @@ int bSetupContactsInConstraintMatrix(_TBSimulation* s) {
   // The joints' rows follow the contacts'.
   {
     RowWalk walk;
-    for (int j = (int)rows.size(); j < n; j++) {
-      rows.push_back({walk.joint->body1, walk.joint->body2, false, false});
+    for (int j = contactRows; j < n; j++) {
+      rowList[j] = {walk.joint->body1, walk.joint->body2, false, false};
       walk.Advance(j, n);
     }
   }
@@ -746,27 +885,28 @@ int bSetupContactsInConstraintMatrix(_TBSimulation* s) {
   // both triangles. A row sharing no body with row i takes 0, so the matrix is cleared first and only
   // the runs that share a body with row i's run are formed.
   thread_local std::vector<Run> runs;
-  runs.clear();
+  if (runs.size() < (size_t)n) runs.resize((size_t)n);
+  Run* const runList = runs.data();
+  size_t runCount = 0;
   for (int j = 0; j < n; j++) {
-    const RowBodies& rj = rows[(size_t)j];
+    const RowBodies& rj = rowList[j];
     if (j > 0) {
-      const RowBodies& rp = rows[(size_t)j - 1];
+      const RowBodies& rp = rowList[j - 1];
       if (rj.body1 == rp.body1 && rj.body2 == rp.body2 && rj.contact == rp.contact) {
-        runs.back().end = j + 1;
+        runList[runCount - 1].end = j + 1;
         continue;
       }
     }
-    runs.push_back({j, j + 1});
+    runList[runCount++] = {j, j + 1};
   }
   float* const A = s->A;
   ClearMatrix(A, n * n);
-  const size_t runCount = runs.size();
   // Each row's normal and offsets, component by component, for four rows at a time.
   thread_local RowColumns columns;
   columns.Fill(s, n);
   thread_local std::vector<Reach> reachList;
   reachList.resize(runCount);
-  const MatrixForm form = {A,       n,         rows.data(), runs.data(), runCount, &columns, reachList.data(),
+  const MatrixForm form = {A,       n,       rowList, runList, runCount, &columns, reachList.data(),
                            holding, addAngularEffects, useAngularEffects};
 #if defined(__x86_64__) || defined(__i386__)
   if (bConstraintRowsWide && bcol::wide512)
@@ -781,7 +921,6 @@ int bSetupContactsInConstraintMatrix(_TBSimulation* s) {
   // face hold a box's three freedoms, so their rows are dependent and the matrix is singular up to
   // rounding, where the solve would drop a row it still needs. A slight give on each such row keeps
   // the pivots away from zero and shares the load among the points.
-  const RowBodies* const rowList = rows.data();
   for (int i = 0; i < n; i++)
     if (rowList[i].ringPoint) A[(size_t)i * n + i] *= 1.0f + kRingRowGive;
   return n;
@@ -880,10 +1019,13 @@ class ForceAccelerations {
       Transpose4(p, P);
       const bool linear = sim && (sim->flags & 0x10);
       Float4 a[3];
+      // The sums unrolled, so that the three rows stay in registers.
       Of(body1, linear).PointAccelerations(a, body1, P);
+#pragma GCC unroll 3
       for (int k = 0; k < 3; k++) rel[k] = rel[k] + a[k] * Splat(sign);
       if (Movable(body2)) {
         Of(body2, linear).PointAccelerations(a, body2, P);
+#pragma GCC unroll 3
         for (int k = 0; k < 3; k++) rel[k] = rel[k] + a[k] * Splat(-sign);
       }
     }
@@ -908,6 +1050,7 @@ class ForceAccelerations {
     }
     /// PointAcceleration at four points given as their x, y and z over the lanes.
     void PointAccelerations(Float4* out, const _TBBody* b, const Float4* point) const {
+#pragma GCC unroll 3
       for (int k = 0; k < 3; k++) out[k] = Splat(linear[k]);
       if (!turns) return;
       const Float4 r[3] = {point[0] - Splat(b->position[0]), point[1] - Splat(b->position[1]),
@@ -915,6 +1058,7 @@ class ForceAccelerations {
       const Float4 w[3] = {r[1] * Splat(angular[2]) - r[2] * Splat(angular[1]),
                            r[2] * Splat(angular[0]) - r[0] * Splat(angular[2]),
                            r[0] * Splat(angular[1]) - r[1] * Splat(angular[0])};
+#pragma GCC unroll 3
       for (int k = 0; k < 3; k++) out[k] = out[k] + w[k] * Splat(1.0f);
     }
   };
@@ -1342,12 +1486,11 @@ int SolveForceGroupsTogether(_TBSimulation* s) {
     SetUpGroup& g = groups[count++];
     g = {n, startContact, startJoint, doContacts, doJoints, doJointContacts, RowsHold(s, n), -1};
     last = n;
-    // The group's contacts, which its finish reads again after the set-ups of the groups after it.
+    // The group's contacts, which its finish reads again after the set-ups of the groups after it: those
+    // of its rows, as the set-up's walk found them (in a world without joints, every row's).
     {
-      std::vector<_TBSimulationContact*>& list = groupContacts[count - 1];
-      list.clear();
-      _TBSimulationContact* c = startContact;
-      for (int i = 0; i < n && c; i++, c = c->constraintGroupNext) list.push_back(c);
+      const int rowsOfContacts = n < setUpContactCount ? n : setUpContactCount;
+      groupContacts[count - 1].assign(setUpContacts.data(), setUpContacts.data() + rowsOfContacts);
     }
     if (g.holds || n < kFewestTogether || (lanes > 0 && n != size)) continue;
     size = n;
