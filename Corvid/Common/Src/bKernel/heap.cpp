@@ -1708,18 +1708,9 @@ __attribute__((noinline)) BHEAP_INTERNAL void* AllocFromEndUnlocked(unsigned int
   return AllocFromEnd<fromTop, byEnd>(end, need, size, CurrentGroup(), (unsigned short)flags, false);
 }
 
-template <bool fromTop, bool byEnd>
-__attribute__((noinline)) BHEAP_INTERNAL void* AllocBesideEndUnlocked(unsigned int size, const char* file, int line,
-                                                                      u32 flags) {
-  _TBHeapBlock* const head = &bHeap.freeRoot;
-  _TBHeapBlock* const end = fromTop ? Get(head->typePrev) : Get(head->typeNext);
-  return AllocBesideEnd<fromTop, byEnd>(end, Round32(size), size, file, line, (unsigned short)flags, false,
-                                 CurrentGroup());
-}
-
-// The same steps with the index's nodes read in 512-bit vectors, for a processor that has them
-// (bHeapWideSearch): everything it calls is inlined into it, so the whole search is compiled for
-// that processor. The blocks chosen and every store are those of AllocBesideEndUnlocked.
+// AllocBesideEndUnlocked's steps with the index's nodes read in 512-bit vectors, for a processor that
+// has them (bHeapWideSearch): everything it calls is inlined into it, so the whole search is compiled
+// for that processor. The blocks chosen and every store are the baseline steps' own.
 template <bool fromTop, bool byEnd>
 __attribute__((noinline, flatten, target(BHEAP_WIDE_TARGET))) BHEAP_INTERNAL void* AllocBesideEndUnlockedWide(
     unsigned int size, const char* file, int line, u32 flags) {
@@ -1727,6 +1718,17 @@ __attribute__((noinline, flatten, target(BHEAP_WIDE_TARGET))) BHEAP_INTERNAL voi
   _TBHeapBlock* const end = fromTop ? Get(head->typePrev) : Get(head->typeNext);
   return AllocBesideEnd<fromTop, byEnd, true>(end, Round32(size), size, file, line, (unsigned short)flags, false,
                                               CurrentGroup());
+}
+
+// The search is chosen here rather than in bkHeapAlloc, whose common case then stays as it is.
+template <bool fromTop, bool byEnd>
+__attribute__((noinline)) BHEAP_INTERNAL void* AllocBesideEndUnlocked(unsigned int size, const char* file, int line,
+                                                                      u32 flags) {
+  if (bHeapWideSearch) return AllocBesideEndUnlockedWide<fromTop, byEnd>(size, file, line, flags);
+  _TBHeapBlock* const head = &bHeap.freeRoot;
+  _TBHeapBlock* const end = fromTop ? Get(head->typePrev) : Get(head->typeNext);
+  return AllocBesideEnd<fromTop, byEnd>(end, Round32(size), size, file, line, (unsigned short)flags, false,
+                                 CurrentGroup());
 }
 
 __attribute__((noinline)) BHEAP_INTERNAL void* AllocSearchUnlocked(unsigned int size, const char* file, int line,
@@ -1762,15 +1764,11 @@ void* bkHeapAlloc(unsigned int size, const char* file, int line, unsigned short 
     if (FitsEnd(end, need))
       return threshold ? AllocFromEndUnlocked<true, true>(size, end, (u32)need, flags)
                        : AllocFromEndUnlocked<true, false>(size, end, (u32)need, flags);
-    if (bHeapWideSearch)
-      return threshold ? AllocBesideEndUnlockedWide<true, true>(size, file, line, flags)
-                       : AllocBesideEndUnlockedWide<true, false>(size, file, line, flags);
     return threshold ? AllocBesideEndUnlocked<true, true>(size, file, line, flags)
                      : AllocBesideEndUnlocked<true, false>(size, file, line, flags);
   }
   _TBHeapBlock* const end = Get(head->typeNext);
   if (FitsEnd(end, need)) return AllocFromEndUnlocked<false, true>(size, end, (u32)need, flags);
-  if (bHeapWideSearch) return AllocBesideEndUnlockedWide<false, true>(size, file, line, flags);
   return AllocBesideEndUnlocked<false, true>(size, file, line, flags);
 }
 
