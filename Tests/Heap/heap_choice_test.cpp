@@ -2,7 +2,10 @@
 // free block of lowest address whose size is at least the request's block size, from the top the one
 // of highest address. Many short random sequences of allocations and frees, each on its own heap
 // size (so on chunks of their own size in the free-space index) and with its own mix of sizes, are
-// replayed through the engine heap and through the plain walk of heap_reference.h side by side.
+// replayed through the engine heap and through the plain walk of heap_reference.h side by side, with
+// each copy of the allocation's search that the processor can run (bHeapWideSearch).
+#include <string.h>
+
 #include <ostream>
 #include <string>
 #include <vector>
@@ -28,20 +31,30 @@ struct ChoiceCase {
 
 void PrintTo(const ChoiceCase& c, std::ostream* os) { *os << c.name; }
 
+// The copies of the search to run: the baseline one, and the 512-bit one where the processor has it.
+std::vector<bool> SearchCopies() {
+  static const bool wideThere = bHeapWideSearch;
+  if (wideThere) return {false, true};
+  return {false};
+}
+
 class HeapChoice : public ::testing::TestWithParam<ChoiceCase> {
  protected:
   void SetUp() override { testing::internal::CaptureStderr(); }  // out-of-memory lines
   void TearDown() override {
     testing::internal::GetCapturedStderr();
     if (bHeap.heapSize) bShutdownHeap();  // a sequence that failed leaves its heap running
+    bHeapWideSearch = SearchCopies().back();
   }
 };
 
 TEST_P(HeapChoice, EveryRequestGetsTheBlockThePlainWalkPicks) {
   const ChoiceCase& c = GetParam();
   const u32 threshold = c.threshold;
+  for (const bool wide : SearchCopies())
   for (unsigned sequence = 0; sequence < c.sequences; ++sequence) {
-    SCOPED_TRACE("sequence " + std::to_string(sequence));
+    SCOPED_TRACE(std::string(wide ? "wide" : "baseline") + " search, sequence " + std::to_string(sequence));
+    bHeapWideSearch = wide;
     ASSERT_EQ(1, bInitHeap((u8*)OSGetArenaLo() + 4096, c.heapSize));
     bkHeapSetLargeBlockThreshold(threshold);
     heapref::RefHeap ref((uintptr_t)bHeap.heapBase, (uint32_t)bHeap.heapSize);
@@ -82,6 +95,54 @@ TEST_P(HeapChoice, EveryRequestGetsTheBlockThePlainWalkPicks) {
     EXPECT_EQ(ModelLargestFree(ref), largest);
     bShutdownHeap();
   }
+}
+
+// The bytes from p on, read past the heap's poisoning.
+HEAPTEST_RAW std::vector<u8> RawBytes(const u8* p, size_t n) {
+  std::vector<u8> bytes(n);
+  for (size_t i = 0; i < n; ++i) bytes[i] = ((const volatile u8*)p)[i];
+  return bytes;
+}
+
+// The same requests and frees through either copy of the search leave the same bytes: every header
+// (the whole region, data included, which the test never writes) and the whole free-space index.
+TEST(HeapChoiceCopies, BothCopiesOfTheSearchLeaveTheSameHeadersAndIndex) {
+  if (SearchCopies().size() < 2) GTEST_SKIP() << "the processor has no 512-bit copy";
+  testing::internal::CaptureStderr();
+  const unsigned kSize = 1u << 20;
+  std::vector<u8> region[2], index[2];
+  u8* const base = (u8*)OSGetArenaLo() + 4096;
+  for (int copy = 0; copy < 2; ++copy) {
+    bHeapWideSearch = copy == 1;
+    memset(base, 0xA5, kSize);  // what either run leaves unwritten is the same too
+    ASSERT_EQ(1, bInitHeap(base, kSize));
+    unsigned seed = 12345;
+    auto rnd = [&seed]() {
+      seed = seed * 1103515245u + 12345u;
+      return seed >> 8;
+    };
+    std::vector<void*> live;
+    for (unsigned step = 0; step < 20000; ++step) {
+      // Both ends of the heap in turn, the index rebuilt at each change of side.
+      if (step % 5000 == 0) bkHeapSetLargeBlockThreshold(step % 10000 ? 0 : 0x100000);
+      if (live.size() < 300 && (live.empty() || rnd() % 100 < 55)) {
+        if (void* p = bkHeapAlloc(16 + rnd() % 3000, "File", 0, 0x2001)) live.push_back(p);
+      } else {
+        const size_t i = rnd() % live.size();
+        bkHeapFree(live[i]);
+        live[i] = live.back();
+        live.pop_back();
+      }
+    }
+    ASSERT_EQ("", HeapProblems());
+    region[copy] = RawBytes(bHeap.heapBase, (size_t)bHeap.heapSize);
+    index[copy] = RawBytes((const u8*)&bHeapFreeIndex, sizeof bHeapFreeIndex);
+    bShutdownHeap();
+  }
+  bHeapWideSearch = true;
+  testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(region[0] == region[1]) << "the region's bytes differ";
+  EXPECT_TRUE(index[0] == index[1]) << "the index's bytes differ";
 }
 
 // Small heaps that fill up, a heap whose chunks are larger than most blocks, sizes around the

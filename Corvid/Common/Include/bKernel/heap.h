@@ -102,6 +102,11 @@ struct _TBHeapFreeIndex {
 
 extern _TBHeapFreeIndex bHeapFreeIndex;
 
+/// Whether bkHeapAlloc searches the index with its copy of the search in 512-bit vector instructions:
+/// set at start-up where the processor has them; tests clear it to run the baseline copy. Either copy
+/// chooses the same blocks and leaves the same headers and index.
+extern bool bHeapWideSearch;
+
 /// The key of a block size in the index's lanes, 0x8000 for none: exact below 1 MB in 32-byte steps,
 /// in 64 KB steps above. A larger size never has a smaller key, and the top bit is flipped so that
 /// keys compared as signed 16-bit words are in the sizes' order. A heap's sizes stay below 2 GB + 64

@@ -14,7 +14,7 @@
 
 #include <new>
 #include <type_traits>
-#include <emmintrin.h>
+#include <immintrin.h>
 
 #include "bKernel/debug.h"
 #include "bKernel/kernel.h"
@@ -36,6 +36,9 @@ static inline void HeapUnpoison(const void*, size_t) {}
 
 _TBHeap bHeap;
 _TBHeapFreeIndex bHeapFreeIndex;
+bool bHeapWideSearch = (__builtin_cpu_init(), __builtin_cpu_supports("avx512f") &&
+                                                  __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("bmi") &&
+                                                  __builtin_cpu_supports("bmi2"));
 
 const char* const moduleNames[EBMODULEIDS] = {
     "External", "User",       "bActor", "bDisplay", "bGUI",     "bInput", "bKernel",   "bMaths",
@@ -277,6 +280,36 @@ inline u16 NodeMax(const u16* node) {
   return (u16)_mm_cvtsi128_si32(m);
 }
 
+// The same two steps in 512-bit vectors, a node in one register, for the copy of the search that
+// bHeapWideSearch selects (see AllocBesideEndUnlockedWide, into which they are inlined).
+#define BHEAP_WIDE_TARGET "avx512f,avx512bw,bmi,bmi2"
+__attribute__((target(BHEAP_WIDE_TARGET))) inline u32 LanesAboveWide(const u16* node, u16 key) {
+  return (u32)_mm512_cmpgt_epi16_mask(_mm512_load_si512((const void*)node), _mm512_set1_epi16((short)(key - 1)));
+}
+
+// The largest key of a node: the keys' top bit flipped orders them as unsigned words, so the largest
+// is the complement of the smallest complement, which one instruction finds.
+__attribute__((target(BHEAP_WIDE_TARGET))) inline u16 NodeMaxWide(const u16* node) {
+  const __m256i h = _mm256_max_epi16(_mm256_load_si256((const __m256i*)(const void*)node),
+                                     _mm256_load_si256((const __m256i*)(const void*)(node + 16)));
+  const __m128i m = _mm_max_epi16(_mm256_castsi256_si128(h), _mm256_extracti128_si256(h, 1));
+  const __m128i flip = _mm_set1_epi16(0x7FFF);
+  return (u16)(_mm_cvtsi128_si32(_mm_minpos_epu16(_mm_xor_si128(m, flip))) ^ 0x7FFF);
+}
+
+// The steps of either copy.
+template <bool wide>
+BHEAP_HOT u32 LanesAboveOf(const u16* node, u16 key, __m128i limit) {
+  if constexpr (wide) return LanesAboveWide(node, key);
+  return LanesAbove(node, limit);
+}
+
+template <bool wide>
+BHEAP_HOT u16 NodeMaxOf(const u16* node) {
+  if constexpr (wide) return NodeMaxWide(node);
+  return NodeMax(node);
+}
+
 // Empties the index and sizes its chunks for the region: the smallest chunks (at least 256 bytes)
 // of which the region needs no more than the index holds. The tree keeps all its lanes.
 u32 ChunkShiftFor(u64 size) {
@@ -374,6 +407,7 @@ BHEAP_INTERNAL u32 ChunkLargest(u32 c) { return gKeyByEnd ? ChunkLargestKeyed<tr
 // Puts chunk c's exact key in, the key of its largest free block, and lowers the lane of its node
 // above when the chunk alone may have kept it high. The levels further up are left for a search to
 // correct: lowering them at once costs more than the searches that would find them too high.
+template <bool wide = false>
 BHEAP_HOT void IndexSettle(u32 c, u32 largest) {
   u16* const bound = bHeapFreeIndex.bound;
   u16& leaf = bound[kLeafBase + c];
@@ -383,7 +417,7 @@ BHEAP_HOT void IndexSettle(u32 c, u32 largest) {
   // A lane above that is larger than the chunk's old key was kept there by another chunk.
   u16& above = bound[kLevelBase[kLevels - 2] + (c >> kLaneShift)];
   if (KeyBelow(old, above)) return;
-  above = NodeMax(bound + kLeafBase + (c & ~(kLanes - 1)));
+  above = NodeMaxOf<wide>(bound + kLeafBase + (c & ~(kLanes - 1)));
 }
 
 // Chunk c has a free block now: its bit, and its word's bit when the word had none.
@@ -525,7 +559,7 @@ __attribute__((noinline)) BHEAP_INTERNAL _TBHeapBlock* IndexFitOnward(u32 k, u32
 // The first free block of at least need bytes from the bottom of the heap, or the last from its top,
 // found by the tree, with the largest size of its chunk's other free blocks in others; NULL when there
 // is none.
-template <bool fromTop, bool byEnd>
+template <bool fromTop, bool byEnd, bool wide>
 BHEAP_HOT _TBHeapBlock* IndexFit(u32 need, u32& others) {
   _TBHeapFreeIndex& ix = bHeapFreeIndex;
   u16* const bound = ix.bound;
@@ -549,7 +583,7 @@ BHEAP_HOT _TBHeapBlock* IndexFit(u32 need, u32& others) {
   for (; k < kLevels; ++k) {
     const char* const below =
         (const char*)(bound + kLevelBase[k + 1 < kLevels ? k + 1 : k]) + (uintptr_t)n * (kLanes * kNodeBytes);
-    const u32 lanes = LanesAbove((const u16*)node, limit);
+    const u32 lanes = LanesAboveOf<wide>((const u16*)node, key, limit);
     if (!lanes) return IndexFitOnward<fromTop, byEnd>(k, n, ~0u, need, others);
     const uintptr_t lane = fromTop ? (u32)(31 ^ __builtin_clz(lanes)) : (u32)__builtin_ctz(lanes);
     n = kLanes * n + (u32)lane;
@@ -1039,7 +1073,7 @@ BHEAP_HOT _TBHeapBlock* EndBlockFit(u64 need) {
 
 // Takes a block of need bytes out of the free list; NULL when none is large enough. The free list's
 // end block is tried first.
-template <bool fromTop, bool byEnd>
+template <bool fromTop, bool byEnd, bool wide = false>
 BHEAP_HOT _TBHeapBlock* TakeIndexedBlock(u32 need);
 
 template <bool fromTop, bool byEnd>
@@ -1059,7 +1093,7 @@ BHEAP_HOT _TBHeapBlock* TakeFreeBlock(u32 need) {
 // chunk's lowest; one in a later chunk is that chunk's lowest, and b's chunk, which b reached past
 // the end of, loses b (and empties when b was its lowest). The index ends as TakeFoundBlock's move
 // and IndexSettle, in that order, leave it.
-template <bool byEnd>
+template <bool byEnd, bool wide>
 BHEAP_HOT _TBHeapBlock* TakeIndexedFromBottom(_TBHeapBlock* b, u32 need, u32 others) {
   _TBHeapFreeIndex& ix = bHeapFreeIndex;
   const u32 shift = ix.chunkShift;
@@ -1067,7 +1101,7 @@ BHEAP_HOT _TBHeapBlock* TakeIndexedFromBottom(_TBHeapBlock* b, u32 need, u32 oth
   const u32 c = (byEnd ? offset + size - 1 : offset) >> shift;
   if (size <= need + kHeaderSize) {
     FreeListUnlinkKeyed<byEnd>(b);
-    IndexSettle(c, others);
+    IndexSettle<wide>(c, others);
     return b;
   }
   const u32 restSize = size - need, restChunk = (offset + need) >> shift;
@@ -1075,22 +1109,22 @@ BHEAP_HOT _TBHeapBlock* TakeIndexedFromBottom(_TBHeapBlock* b, u32 need, u32 oth
   // By the end the rest ends where b did: always b's chunk.
   if (byEnd || restChunk == c) {
     KeepChunksLowest(c, b, rest);
-    IndexSettle(c, Max(others, restSize));
+    IndexSettle<wide>(c, Max(others, restSize));
     return b;
   }
   IndexFreeMovedUp(b, c, rest, restChunk, restSize);
-  IndexSettle(c, others);
+  IndexSettle<wide>(c, others);
   return b;
 }
 
 // Takes a block of need bytes that the tree finds out of the free list; NULL when none is large
 // enough.
-template <bool fromTop, bool byEnd>
+template <bool fromTop, bool byEnd, bool wide>
 BHEAP_HOT _TBHeapBlock* TakeIndexedBlock(u32 need) {
   u32 others;
-  _TBHeapBlock* b = IndexFit<fromTop, byEnd>(need, others);
+  _TBHeapBlock* b = IndexFit<fromTop, byEnd, wide>(need, others);
   if (!b) return nullptr;
-  if (!fromTop) return TakeIndexedFromBottom<byEnd>(b, need, others);
+  if (!fromTop) return TakeIndexedFromBottom<byEnd, wide>(b, need, others);
   // A block the tree found: its chunk's key, which the block gave, is put right at once from the
   // chunk's other blocks and what stays of this one there, so the next search of a size that no
   // longer fits there does not go down to the chunk again.
@@ -1101,7 +1135,7 @@ BHEAP_HOT _TBHeapBlock* TakeIndexedBlock(u32 need) {
   const bool split = size > need + kHeaderSize;
   // From the top the block shrinks where it starts: by the end it may have left the chunk.
   const bool restStays = !byEnd || (offset + size - need - 1) >> shift == c;
-  IndexSettle(c, split && restStays ? Max(others, size - need) : others);
+  IndexSettle<wide>(c, split && restStays ? Max(others, size - need) : others);
   return taken;
 }
 
@@ -1593,14 +1627,14 @@ BHEAP_HOT void* AllocSearch(unsigned int size, const char* file, int line, unsig
 // An unaligned allocation without an active pool that AllocFromEnd cannot serve: end, the free
 // list's end block on the search's side, is taken whole or split when it holds the request, else the
 // tree finds the block. Releases the lock taken for the request.
-template <bool fromTop, bool byEnd, typename Group>
+template <bool fromTop, bool byEnd, bool wide = false, typename Group>
 BHEAP_HOT void* AllocBesideEnd(_TBHeapBlock* end, u64 rounded, unsigned int size, const char* file, int line,
                                unsigned short flags, bool held, Group group) {
   void* p = nullptr;
   _TBHeapBlock* b = nullptr;
   if (rounded <= (u64)bHeap.heapSize) {
     const u32 need = (u32)rounded + kHeaderSize;
-    b = end->size >= need ? TakeFoundBlock<fromTop, byEnd>(end, need) : TakeIndexedBlock<fromTop, byEnd>(need);
+    b = end->size >= need ? TakeFoundBlock<fromTop, byEnd>(end, need) : TakeIndexedBlock<fromTop, byEnd, wide>(need);
   }
   if (b)
     p = BlockInUse(b, size, 0, group(), flags);
@@ -1674,9 +1708,23 @@ __attribute__((noinline)) BHEAP_INTERNAL void* AllocFromEndUnlocked(unsigned int
   return AllocFromEnd<fromTop, byEnd>(end, need, size, CurrentGroup(), (unsigned short)flags, false);
 }
 
+// AllocBesideEndUnlocked's steps with the index's nodes read in 512-bit vectors, for a processor that
+// has them (bHeapWideSearch): everything it calls is inlined into it, so the whole search is compiled
+// for that processor. The blocks chosen and every store are the baseline steps' own.
+template <bool fromTop, bool byEnd>
+__attribute__((noinline, flatten, target(BHEAP_WIDE_TARGET))) BHEAP_INTERNAL void* AllocBesideEndUnlockedWide(
+    unsigned int size, const char* file, int line, u32 flags) {
+  _TBHeapBlock* const head = &bHeap.freeRoot;
+  _TBHeapBlock* const end = fromTop ? Get(head->typePrev) : Get(head->typeNext);
+  return AllocBesideEnd<fromTop, byEnd, true>(end, Round32(size), size, file, line, (unsigned short)flags, false,
+                                              CurrentGroup());
+}
+
+// The search is chosen here rather than in bkHeapAlloc, whose common case then stays as it is.
 template <bool fromTop, bool byEnd>
 __attribute__((noinline)) BHEAP_INTERNAL void* AllocBesideEndUnlocked(unsigned int size, const char* file, int line,
                                                                       u32 flags) {
+  if (bHeapWideSearch) return AllocBesideEndUnlockedWide<fromTop, byEnd>(size, file, line, flags);
   _TBHeapBlock* const head = &bHeap.freeRoot;
   _TBHeapBlock* const end = fromTop ? Get(head->typePrev) : Get(head->typeNext);
   return AllocBesideEnd<fromTop, byEnd>(end, Round32(size), size, file, line, (unsigned short)flags, false,
