@@ -93,7 +93,9 @@ struct SideFrame {
   V4 across[2][3], line[2];  // each axis's components and its centre line in every lane
   SideFrame(const float* a0, const float* a1, const float* position, float h0, float h1)
       : axis{a0, a1}, centre{Dot(position, a0), Dot(position, a1)}, limit{h0, h1} {
+#pragma GCC unroll 2
     for (int a = 0; a < 2; a++) {
+#pragma GCC unroll 3
       for (int c = 0; c < 3; c++) across[a][c] = Splat(axis[a][c]);
       line[a] = Splat(centre[a]);
     }
@@ -140,6 +142,7 @@ inline __attribute__((always_inline)) V4 Arranged(V4 p, V4 x) {
 /// the corners read back from it straight after wait for its stores.
 template <int kSide, unsigned int kIn>
 inline __attribute__((always_inline)) void Arrange(Quad* q, const Quad& x) {
+#pragma GCC unroll 3
   for (int c = 0; c < 3; c++) q->p[c] = Arranged<kIn>(q->p[c], x.p[c]);
   if (kSide == 0) q->off[0] = Arranged<kIn>(q->off[0], x.off[0]);
   if (kSide < 3) q->off[1] = Arranged<kIn>(q->off[1], x.off[1]);
@@ -163,6 +166,7 @@ inline __attribute__((always_inline)) bool CutLane(Quad* q, const SideFrame& f) 
   // the second for the last two.
   const V4 t = bv / (bv - Following(bv));
   Quad x;
+#pragma GCC unroll 3
   for (int c = 0; c < 3; c++) x.p[c] = q->p[c] + t * (Following(q->p[c]) - q->p[c]);
   if (kSide == 0) x.off[0] = f.Offsets(0, x.p);
   if (kSide < 3) x.off[1] = f.Offsets(1, x.p);
@@ -497,6 +501,7 @@ inline __attribute__((always_inline)) int FacePoints(_TBSimulation* sim, _TBBody
     const V4 e1 = Load4(ia[j1]) * Splat(ib.halfSize[j1]), e2 = Load4(ia[j2]) * Splat(ib.halfSize[j2]);
     const V4 plus = base + e1, minus = base - e1, back = -e2;
     Transpose<3>(quad.p, plus + e2, minus + e2, minus + back, plus + back);
+#pragma GCC unroll 2
     for (int a = 0; a < 2; a++) quad.off[a] = frame.Offsets(a, quad.p);
   }
   const float unit = sim->unitDistanceInWorldScale > 0 ? sim->unitDistanceInWorldScale : 1.0f;
@@ -512,14 +517,18 @@ inline __attribute__((always_inline)) int FacePoints(_TBSimulation* sim, _TBBody
     const unsigned int eligible = ~Bits(below < Splat(-reach)) & 0xF;
     if ((eligible & (eligible - 1)) == 0) return 0;  // fewer than two
     const V4 depth = Select(below > Splat(0), below, Splat(0));
-    const int taken = eligible == 0xF ? ChooseFour(quad, depth, limitPoints, chosen)
-                                         : ChooseLanes(quad, depth, eligible, limitPoints, chosen);
+    // The choosers read corners by lane index, from memory: they are handed a copy, so that the
+    // polygon itself never has its address taken and stays in registers over the cuts.
+    const Quad corners = quad;
+    const int taken = eligible == 0xF ? ChooseFour(corners, depth, limitPoints, chosen)
+                                         : ChooseLanes(corners, depth, eligible, limitPoints, chosen);
     return WriteLanePoints(sim, record, taken, quad, depth, chosen);
   }
   // Any other cut goes through the walk over a list of corners, from the side reached on.
   Corner corner[kCornersMax];
   int poly[kPolygonMax];
-  const int count = CutList(quad, frame, side, corner, poly);
+  const Quad listed = quad;
+  const int count = CutList(listed, frame, side, corner, poly);
   // The corners within reach of the reference face, with their depths below it.
   Region region;
   for (int v = 0; v < count; v++) {
