@@ -347,6 +347,8 @@ TEST_F(FacePoints, AgreeWithThePlainClipAtEveryPointLimit) {
     int reachable;  // corners of the region within reach of the face
   };
   const Case cases[] = {
+      // Inside a wider face, square to it: every depth ties, as do the last two corners' distances.
+      {"flat and square on a wider face", 1.0f, {0, 0.99f, 0}, {0, 1, 0}, 0, 4},
       {"flat, shifted across a side", 0.5f, {0.3f, 0.99f, 0}, {0, 1, 0}, 0, 4},
       {"flat, shifted across two sides", 0.5f, {0.2f, 0.99f, -0.3f}, {0, 1, 0}, 0, 4},
       {"a corner lifted", 1.0f, {0.1f, 1.0f, 0}, {1, 0, 0.4f}, 0.05f, 3},

@@ -93,7 +93,9 @@ struct SideFrame {
   V4 across[2][3], line[2];  // each axis's components and its centre line in every lane
   SideFrame(const float* a0, const float* a1, const float* position, float h0, float h1)
       : axis{a0, a1}, centre{Dot(position, a0), Dot(position, a1)}, limit{h0, h1} {
+#pragma GCC unroll 2
     for (int a = 0; a < 2; a++) {
+#pragma GCC unroll 3
       for (int c = 0; c < 3; c++) across[a][c] = Splat(axis[a][c]);
       line[a] = Splat(centre[a]);
     }
@@ -140,6 +142,7 @@ inline __attribute__((always_inline)) V4 Arranged(V4 p, V4 x) {
 /// the corners read back from it straight after wait for its stores.
 template <int kSide, unsigned int kIn>
 inline __attribute__((always_inline)) void Arrange(Quad* q, const Quad& x) {
+#pragma GCC unroll 3
   for (int c = 0; c < 3; c++) q->p[c] = Arranged<kIn>(q->p[c], x.p[c]);
   if (kSide == 0) q->off[0] = Arranged<kIn>(q->off[0], x.off[0]);
   if (kSide < 3) q->off[1] = Arranged<kIn>(q->off[1], x.off[1]);
@@ -163,6 +166,7 @@ inline __attribute__((always_inline)) bool CutLane(Quad* q, const SideFrame& f) 
   // the second for the last two.
   const V4 t = bv / (bv - Following(bv));
   Quad x;
+#pragma GCC unroll 3
   for (int c = 0; c < 3; c++) x.p[c] = q->p[c] + t * (Following(q->p[c]) - q->p[c]);
   if (kSide == 0) x.off[0] = f.Offsets(0, x.p);
   if (kSide < 3) x.off[1] = f.Offsets(1, x.p);
@@ -328,48 +332,47 @@ int ChooseLanes(const Quad& q, V4 depthLanes, unsigned int eligible, int limit, 
   return taken;
 }
 
+/// The first lane holding the largest of v's four values (none of them a NaN): the lane a walk from
+/// lane 0 that takes a value only when it is larger than the largest so far ends on. Taken by compares
+/// in lanes, with no branch on the values.
+inline __attribute__((always_inline)) int FirstLargest(V4 v) {
+  const V4 swapped = Pick<1, 0, 3, 2>(v, v);
+  const V4 pairs = Select(v > swapped, v, swapped);
+  const V4 halves = Pick<2, 3, 0, 1>(pairs, pairs);
+  const V4 most = Select(pairs > halves, pairs, halves);
+  return __builtin_ctz(Bits(v == most));
+}
+
+/// v with lane l set to -1, below every distance and depth: a lane taken already drops out of the
+/// choice.
+inline __attribute__((always_inline)) V4 Without(V4 v, int l) {
+  return Select(M4{0, 1, 2, 3} == l, Splat(-1.0f), v);
+}
+
 /// ChooseLanes where all four lanes are within reach, written out: the deepest, the furthest of the
 /// other three from it, the further of the last two from those taken, the last. The squared distances
-/// to a point taken are formed four at a time, as DistSq sums them.
+/// to a point taken are formed four at a time, as DistSq sums them. Depths are never a NaN (the depth of
+/// a corner whose place is one is 0) and neither are the nearest distances (a distance that is not a
+/// number leaves the one before it), so each choice is the first lane holding the largest value left.
 inline __attribute__((always_inline)) int ChooseFour(const Quad& q, V4 depthLanes, int limit,
                                                       int* chosen) {
-  float depth[4];
-  memcpy(depth, &depthLanes, sizeof(depth));
   auto distSq = [&](int l) {
     const V4 x = q.p[0] - Splat(q.p[0][l]), y = q.p[1] - Splat(q.p[1][l]), z = q.p[2] - Splat(q.p[2][l]);
     return (x * x + y * y) + z * z;
   };
-  int d = 0;
-#pragma GCC unroll 3
-  for (int v = 1; v < 4; v++)
-    if (depth[v] > depth[d]) d = v;
+  const int d = FirstLargest(depthLanes);
   chosen[0] = d;
   if (limit < 2) return 1;
   // Each lane's distance to the nearest taken (1e30 before any: a distance that is not a number
   // leaves it), and of the lanes not taken the first furthest.
-  float nearest[4];
-  {
-    const V4 e = distSq(d), none = Splat(1e30f);
-    const V4 v = Select(e < none, e, none);
-    memcpy(nearest, &v, sizeof(nearest));
-  }
-  int far = -1;
-  float farthest = -1;
-#pragma GCC unroll 4
-  for (int v = 0; v < 4; v++)
-    if (v != d && nearest[v] > farthest) farthest = nearest[v], far = v;
+  const V4 none = Splat(1e30f), first = distSq(d);
+  const V4 nearest = Select(first < none, first, none);
+  const int far = FirstLargest(Without(nearest, d));
   chosen[1] = far;
   if (limit < 3) return 2;
-  {
-    const V4 e = distSq(far), was = {nearest[0], nearest[1], nearest[2], nearest[3]};
-    const V4 v = Select(e < was, e, was);
-    memcpy(nearest, &v, sizeof(nearest));
-  }
-  int third = -1;
-  farthest = -1;
-#pragma GCC unroll 4
-  for (int v = 0; v < 4; v++)
-    if (v != d && v != far && nearest[v] > farthest) farthest = nearest[v], third = v;
+  const V4 second = distSq(far);
+  const V4 nearer = Select(second < nearest, second, nearest);
+  const int third = FirstLargest(Without(Without(nearer, d), far));
   chosen[2] = third;
   if (limit < 4) return 3;
   chosen[3] = 6 - d - far - third;  // the lane left (0 + 1 + 2 + 3 = 6)
@@ -497,6 +500,7 @@ inline __attribute__((always_inline)) int FacePoints(_TBSimulation* sim, _TBBody
     const V4 e1 = Load4(ia[j1]) * Splat(ib.halfSize[j1]), e2 = Load4(ia[j2]) * Splat(ib.halfSize[j2]);
     const V4 plus = base + e1, minus = base - e1, back = -e2;
     Transpose<3>(quad.p, plus + e2, minus + e2, minus + back, plus + back);
+#pragma GCC unroll 2
     for (int a = 0; a < 2; a++) quad.off[a] = frame.Offsets(a, quad.p);
   }
   const float unit = sim->unitDistanceInWorldScale > 0 ? sim->unitDistanceInWorldScale : 1.0f;
@@ -512,14 +516,18 @@ inline __attribute__((always_inline)) int FacePoints(_TBSimulation* sim, _TBBody
     const unsigned int eligible = ~Bits(below < Splat(-reach)) & 0xF;
     if ((eligible & (eligible - 1)) == 0) return 0;  // fewer than two
     const V4 depth = Select(below > Splat(0), below, Splat(0));
-    const int taken = eligible == 0xF ? ChooseFour(quad, depth, limitPoints, chosen)
-                                         : ChooseLanes(quad, depth, eligible, limitPoints, chosen);
+    // The choosers read corners by lane index, from memory: they are handed a copy, so that the
+    // polygon itself never has its address taken and stays in registers over the cuts.
+    const Quad corners = quad;
+    const int taken = eligible == 0xF ? ChooseFour(corners, depth, limitPoints, chosen)
+                                         : ChooseLanes(corners, depth, eligible, limitPoints, chosen);
     return WriteLanePoints(sim, record, taken, quad, depth, chosen);
   }
   // Any other cut goes through the walk over a list of corners, from the side reached on.
   Corner corner[kCornersMax];
   int poly[kPolygonMax];
-  const int count = CutList(quad, frame, side, corner, poly);
+  const Quad listed = quad;
+  const int count = CutList(listed, frame, side, corner, poly);
   // The corners within reach of the reference face, with their depths below it.
   Region region;
   for (int v = 0; v < count; v++) {
