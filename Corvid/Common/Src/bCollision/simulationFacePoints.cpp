@@ -332,10 +332,13 @@ int ChooseLanes(const Quad& q, V4 depthLanes, unsigned int eligible, int limit, 
   return taken;
 }
 
-/// The first lane holding the largest of v's four values (none of them a NaN): the lane a walk from
+/// The first lane holding the largest of v's four values: the lane a walk from
 /// lane 0 that takes a value only when it is larger than the largest so far ends on. Taken by compares
 /// in lanes, with no branch on the values.
 inline __attribute__((always_inline)) int FirstLargest(V4 v) {
+  // A lane that is not a number counts as -1: above a lane taken already, below every value, so that
+  // some lane always holds the largest and the choice stays within the four.
+  v = Select(v == v, v, Splat(-1.0f));
   const V4 swapped = Pick<1, 0, 3, 2>(v, v);
   const V4 pairs = Select(v > swapped, v, swapped);
   const V4 halves = Pick<2, 3, 0, 1>(pairs, pairs);
@@ -343,10 +346,10 @@ inline __attribute__((always_inline)) int FirstLargest(V4 v) {
   return __builtin_ctz(Bits(v == most));
 }
 
-/// v with lane l set to -1, below every distance and depth: a lane taken already drops out of the
+/// v with lane l set to -2, below every distance and depth: a lane taken already drops out of the
 /// choice.
 inline __attribute__((always_inline)) V4 Without(V4 v, int l) {
-  return Select(M4{0, 1, 2, 3} == l, Splat(-1.0f), v);
+  return Select(M4{0, 1, 2, 3} == l, Splat(-2.0f), v);
 }
 
 /// ChooseLanes where all four lanes are within reach, written out: the deepest, the furthest of the
