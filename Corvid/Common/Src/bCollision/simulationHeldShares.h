@@ -1,6 +1,6 @@
-// Which bodies of a held contact take part in its responses and how a push apart along its normal is
-// shared between them: in line for the walks that ask once a ring (the push-out, the impulse passes'
-// shares), the world's own bSimulationHeldContactShares being this for its other callers.
+// Which bodies of a held contact join in its responses and how a push that separates them along its
+// normal is shared between them: in line for the walks that ask once a ring (the push-out, the impulse
+// passes' shares), the world's own bSimulationHeldContactShares being this for its other callers.
 #pragma once
 #include "simulationVec.h"
 
@@ -9,7 +9,7 @@ namespace bshares {
 /// Whether a may push b: a's can't-push groups miss b's pushing groups.
 inline bool CanPush(const _TBBody* a, const _TBBody* b) { return !(a->cantPushGroups & b->pushingGroups); }
 
-/// The bodies of a pair that take part in a response by their pushing groups (NULL for one left out).
+/// The bodies of a pair that join in a response by their pushing groups (NULL for one left out).
 __attribute__((always_inline)) inline void TakingPart(_TBBody* b1, _TBBody* b2, _TBBody** t1, _TBBody** t2) {
   *t1 = b1, *t2 = b2;
   if (!b1 || !b2) return;

@@ -45,9 +45,11 @@ void PointAcceleration(float* out, const _TBSimulation* sim, const _TBBody* b, c
   AddScaled(out, out, w, 1.0f);
 }
 
+/// Whether a may push b: a's can't-push groups miss b's pushing groups.
 using bshares::CanPush;
-using bshares::InverseMass;
+/// The bodies of a pair that take part in a response by their pushing groups (NULL for one left out).
 using bshares::TakingPart;
+using bshares::InverseMass;
 using bshares::Yields;
 
 /// The material of one side of a contact: a mesh face's own, else the body's.
