@@ -265,3 +265,28 @@ TEST(Box, WideFormsGiveTheBaselineBits) {
   bcol::wideBoxTests = true, bcol::wide512 = has512;
   EXPECT_GT(touching, 1500) << "most poses touch";
 }
+
+// An upright box poking into the underside of a larger turned one: the turned box's face gives the least
+// overlap, and the point is the upright box's deepest corner in it, taken into the turned box along each
+// of its axes where the corner lies beyond that side (a box narrower than the corner's reach).
+TEST(Box, TheUprightCornerIsTakenIntoTheTurnedBoxWhoseFaceWins) {
+  const _TBCollisionAABox upright = Box(-0.3f, -0.3f, -0.3f, 0.3f, 0.3f, 0.3f);
+  const struct {
+    float halfZ;
+    float impact[3];
+    const char* what;
+  } cases[] = {
+      {1.0f, {0.3f, 0.3f, -0.3f}, "the corner lies within the turned box"},
+      {0.2f, {0.3f, 0.3f, -0.2f}, "the corner is taken in to the turned box's side across z"},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    _TBCollisionBox turned = OBox(0, 1.25f, 0, 1, 1, k.halfZ);
+    bmVanillaQuatZRotation(turned.orientation, 0.17453293f);
+    _TBCollision r[4] = {};
+    ASSERT_EQ(bcCollideAABoxBox(&upright, &turned, nullptr, nullptr, nullptr, 0x1F, r, 4), 1);
+    // The turned box's underside, 10 degrees about z, from it towards the upright box.
+    ExpectVec(r[0].normal, -0.17364818f, -0.98480775f, 0, "the turned box's face axis");
+    ExpectVec(r[0].impact, k.impact[0], k.impact[1], k.impact[2], "the point");
+  }
+}

@@ -452,6 +452,7 @@ inline __attribute__((always_inline)) int TurnedBox(const _TBCollisionAABox* a, 
       // The deepest corner of one box lies outside the other where it is the larger (a crate on a wide
       // floor): the point is taken into the box whose face won, where the two touch.
       vertexB(c->impact, nrm, sgn);  // B's deepest corner in A
+#pragma GCC unroll 3
       for (int k = 0; k < 3; k++) c->impact[k] = ClampLikeLibrary(c->impact[k], a->min[k], a->max[k]);
     }
   } else if (kind == 1) {
@@ -462,14 +463,19 @@ inline __attribute__((always_inline)) int TurnedBox(const _TBCollisionAABox* a, 
       float d[4], t[3];
       Sub(d, c->impact, cB);
       bool outside = false;
+      // Written out over the three axes so that t stays in registers.
+#pragma GCC unroll 3
       for (int j = 0; j < 3; j++) {
         const float u = Dot(d, R[j]);
         t[j] = ClampLikeLibrary(u, -hB[j], hB[j]);
         outside = outside || t[j] != u;
       }
       if (outside) {
-        PutPoint(c->impact, cB);
-        for (int j = 0; j < 3; j++) AddScaled(c->impact, c->impact, R[j], t[j]);
+        // cB plus each axis scaled by its clamped offset, in axis order, summed in registers.
+        float x = cB[0], y = cB[1], z = cB[2];
+#pragma GCC unroll 3
+        for (int j = 0; j < 3; j++) x = x + R[j][0] * t[j], y = y + R[j][1] * t[j], z = z + R[j][2] * t[j];
+        Set4(c->impact, x, y, z, 1.0f);
       }
     }
   } else {

@@ -15,6 +15,7 @@
 #include "colWide512.h"
 #include "simulationBodyMotion.h"
 #include "simulationHeldPoints.h"
+#include "simulationHeldShares.h"
 #include "simulationPhases.h"
 #include "simulationVec.h"
 
@@ -1476,14 +1477,6 @@ bool ContactImpulsePass(_TBSimulation* sim, bool measure, bool held, float times
   return answered;
 }
 
-/// The lowest-numbered contact of a ring: the one that stands for it in slot walks.
-_TBSimulationContact* RingLead(_TBSimulationContact* c) {
-  _TBSimulationContact* lead = c;
-  for (_TBSimulationContact* k = c->next; k && k != c; k = k->next)
-    if (k->ID < lead->ID) lead = k;
-  return lead;
-}
-
 /// Pushes the held contacts' bodies apart along their normals by what each ring lies deeper than the
 /// slop (its deepest point), moving positions only, so that nothing is added to the bodies' motion. The
 /// rings are taken a few times over, each seeing the pushes given so far (a box pushed up into the one
@@ -1531,15 +1524,22 @@ void PushOutHeldContacts(_TBSimulation* sim, float timestep, bool measured) {
     }
   };
   for (HeldRing& ring : heldRings) {
-    _TBSimulationContact* c = RingLead(ring.start);
-    // A ring whose lowest slot the passes leave out is not pushed.
-    if (!InPass(c)) continue;
+    // The ring's lead, the one that stands for it in slot walks, is its lowest-numbered contact: the
+    // ring's points are its contacts in ring order from start, so it is found with the deepest point
+    // in one walk of the gathered points.
+    _TBSimulationContact* c = ring.start;
     float deepest = 0;
     const HeldPoint* points = &heldPoints[(size_t)ring.first];
-    for (int i = 0; i < ring.count; i++) deepest = Larger(deepest, points[i].contact->collision.penetration);
+    for (int i = 0; i < ring.count; i++) {
+      _TBSimulationContact* k = points[i].contact;
+      if (k->ID < c->ID) c = k;
+      deepest = Larger(deepest, k->collision.penetration);
+    }
+    // A ring whose lowest slot the passes leave out is not pushed.
+    if (!InPass(c)) continue;
     Ring r = {c, {-1, -1}, {0, 0}, deepest, {0, 0, 0}};
     float inverseMass = 0;
-    if (!bSimulationHeldContactShares(c, &r.share[0], &r.share[1], &inverseMass)) continue;
+    if (!bshares::ContactShares(c, &r.share[0], &r.share[1], &inverseMass)) continue;
     // The ring's friction impulse of the pass, when every point held within its share of the load (the
     // slide taken back where the passes did not gather the rings first).
     float load = 0, impulse[4] = {0, 0, 0, 1};

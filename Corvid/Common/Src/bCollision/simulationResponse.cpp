@@ -10,6 +10,7 @@
 #include "bMaths/maths.h"
 #include "simulationBodyMotion.h"
 #include "simulationHeldPoints.h"
+#include "simulationHeldShares.h"
 #include "simulationPhases.h"
 #include "simulationVec.h"
 
@@ -45,31 +46,16 @@ void PointAcceleration(float* out, const _TBSimulation* sim, const _TBBody* b, c
 }
 
 /// Whether a may push b: a's can't-push groups miss b's pushing groups.
-bool CanPush(const _TBBody* a, const _TBBody* b) { return !(a->cantPushGroups & b->pushingGroups); }
-
+using bshares::CanPush;
 /// The bodies of a pair that take part in a response by their pushing groups (NULL for one left out).
-__attribute__((always_inline)) inline void TakingPart(_TBBody* b1, _TBBody* b2, _TBBody** t1, _TBBody** t2) {
-  *t1 = b1, *t2 = b2;
-  if (!b1 || !b2) return;
-  const bool p12 = CanPush(b1, b2), p21 = CanPush(b2, b1);
-  if (p12 && !p21) *t1 = nullptr;  // the second may not push the first: the first stands
-  if (p21 && !p12) *t2 = nullptr;
-}
-
-float InverseMass(const _TBBody* b) {
-  return IsMovable(b) && b->collision ? b->collision->massInverse : 0.0f;
-}
+using bshares::TakingPart;
+using bshares::InverseMass;
+using bshares::Yields;
 
 /// The material of one side of a contact: a mesh face's own, else the body's.
 int SideMaterial(const _TBBody* b, const _TBCollision& c, bool second) {
   if (b && b->collision && b->collision->type == EBBODY_MESH) return (int)(second ? c.info3D.typeID2 : c.info3D.typeID1);
   return b ? b->material : 0;
-}
-
-/// A body that an impulse or a push at a held contact moves: taking part, movable, not kinematic and
-/// awake (a sleeping body stands like a fixed one until something wakes it).
-bool Yields(const _TBBody* b) {
-  return b && (b->flags & BBODYFLAG_MOVABLE) && !(b->flags & BBODYFLAG_KINEMATIC) && !(b->state & BBODYSTATE_DISABLED);
 }
 
 }  // namespace
@@ -650,13 +636,5 @@ float bSimulationHeldPointFriction(_TBSimulation* sim, const TBHeldPair* pair, _
 }
 
 bool bSimulationHeldContactShares(_TBSimulationContact* c, float* share1, float* share2, float* inverseMass) {
-  _TBBody *t1, *t2;
-  TakingPart(c->body1, c->body2, &t1, &t2);
-  const float m1 = Yields(t1) ? InverseMass(t1) : 0.0f, m2 = Yields(t2) ? InverseMass(t2) : 0.0f;
-  *share1 = *share2 = 0;
-  *inverseMass = m1 + m2;
-  if (m1 + m2 <= 0) return false;
-  *share1 = m1 / (m1 + m2);
-  *share2 = m2 / (m1 + m2);
-  return true;
+  return bshares::ContactShares(c, share1, share2, inverseMass);
 }
