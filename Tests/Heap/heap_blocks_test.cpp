@@ -442,6 +442,38 @@ INSTANTIATE_TEST_SUITE_P(Cases, HeapFreeInsert,
                                            InsertCase{"FarBelowNearAbove", 500, 2}, InsertCase{"FarBoth", 500, 500}),
                          [](const ::testing::TestParamInfo<InsertCase>& i) { return std::string(i.param.name); });
 
+// A lone block freed above several free blocks of its own chunk: the insert walks past all of them
+// and links the block in after the last one, not after the chunk's lowest. The chunks here are 1 KB
+// (an 8 MB heap) of eight 128-byte blocks, so three free blocks and the one freed share a chunk by
+// header and by end alike; from either end of the heap.
+TEST_F(HeapTest, LoneFreedBlockFollowsTheLastFreeBlockOfItsChunk) {
+  bShutdownHeap();
+  const unsigned kBigHeap = 8u << 20;
+  for (u32 threshold : {0x100000u, 0u}) {
+    ASSERT_EQ(1, bInitHeap(base_, kBigHeap));
+    ASSERT_EQ(10u, bHeapFreeIndex.chunkShift);
+    bkHeapSetLargeBlockThreshold(threshold);
+    std::vector<void*> p;
+    for (int i = 0; i < 16; ++i) p.push_back(Alloc(64));
+    int largest = 0;
+    bkHeapFreeSpace(&largest);
+    ASSERT_NE(nullptr, Alloc((unsigned)largest));
+    ASSERT_EQ(0, FreeBlocks());
+    // From the top the blocks lie downwards from the heap's end: the lowest is the last allocated.
+    auto at = [&](int k) { return threshold ? p[(size_t)k] : p[15 - (size_t)k]; };
+    u8* const lowest = threshold ? HeapBase() : HeapEnd() - 16 * 128;
+    ASSERT_EQ(lowest + 7 * 128, (u8*)GetBlockHeader(at(7))) << "threshold " << threshold;
+    for (int k : {1, 3, 5, 7}) bkHeapFree(at(k));
+    ASSERT_EQ("", HeapProblems()) << "threshold " << threshold;
+    std::vector<HeaderView> free = FreeList();
+    ASSERT_EQ(4u, free.size());
+    for (size_t i = 0; i < free.size(); ++i)
+      EXPECT_EQ(lowest + (2 * i + 1) * 128, free[i].addr) << "threshold " << threshold << ", free block " << i;
+    bShutdownHeap();
+  }
+  ASSERT_EQ(1, bInitHeap(base_, kHeapSize));
+}
+
 // The lowest free block split from the bottom with its rest in the block's own chunk of the free-space
 // index, at the next chunk's start, or chunks further up: the rest must join its own chunk there, so
 // that a later search that only the rest can serve finds it (and not a block above it). Sizes are

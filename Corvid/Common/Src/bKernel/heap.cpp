@@ -837,28 +837,35 @@ __attribute__((noinline)) BHEAP_INTERNAL void FreeListInsertKeyed(_TBHeapBlock* 
   _TBHeapBlock* const head = &bHeap.freeRoot;
   const u32 c = ChunkOfKeyed<byEnd>(b);
   u32& first = ix.first[c];
+  const u32 size = b->size;
   _TBHeapBlock* succ = Node(first);
+  _TBHeapBlock* below;
   if (!succ) {
     // The chunk's only free block: the next chunk's lowest follows it.
     const int n = NextChunk(c);
     succ = n < 0 ? head : Node(ix.first[n]);
     first = Addr(b);
     MarkChunk(c);
+    below = Get(succ->typePrev);
   } else if (succ > b) {
     first = Addr(b);
+    below = Get(succ->typePrev);
   } else {
-    // The chunk's blocks lead on in the free list to the next chunk's.
-    do succ = Get(succ->typeNext);
-    while (succ != head && succ < b);
+    // The chunk's blocks lead on in the free list to the next chunk's. The last block the walk leaves
+    // is the one below b: the stores below then wait for the walk's own loads only, not for a read of
+    // the link back from where it stops.
+    do {
+      below = succ;
+      succ = Get(succ->typeNext);
+    } while (succ != head && succ < b);
   }
-  _TBHeapBlock* const below = Get(succ->typePrev);
   b->requested = 0;
   b->alignment = 0;
   Set(b->typePrev, below);
   Set(b->typeNext, succ);
   Set(below->typeNext, b);
   Set(succ->typePrev, b);
-  IndexRaise<true>(c, b->size);
+  IndexRaise<true>(c, size);
   ++bHeap.blocksFree;
 }
 
