@@ -559,7 +559,9 @@ inline __attribute__((always_inline)) void FormEntriesIn(const EntryBlock& block
 // which its uninitialised-value warnings take for a read: they are off for these kernels.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wuninitialized"
+#if !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 /// The four rows (one to a lane) of a block of FormEntriesIn, repeated in a vector of sixteen lanes,
 /// lane 4m + l taking lane m of v.
 BCOL_WIDE512 inline __attribute__((always_inline)) __m512 EachLaneFour(Float4 v) {

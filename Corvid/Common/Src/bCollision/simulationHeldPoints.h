@@ -291,7 +291,9 @@ BHELD_INLINE bmotion::Lanes Sqrt(bmotion::Lanes x) {
 template <class V>
 BHELD_INLINE V Sqrt(const V& x) {
   static_assert(kLanesOf<V> == 8);
-#if defined(__x86_64__) || defined(__i386__)
+  // Clang checks an instruction written out against the function's own target, which lacks AVX, and
+  // refuses it: there the two fours are taken.
+#if (defined(__x86_64__) || defined(__i386__)) && !defined(__clang__)
   V r;
   __asm__("vsqrtps %1, %0" : "=v"(r) : "v"(x));
   return r;

@@ -229,11 +229,6 @@ bool gKeyByEnd = false;
 
 inline bool KeyByEndFor(u32 threshold) { return threshold != 0; }
 
-// The chunk of the free block at offset from the heap's base, of size bytes.
-inline u32 ChunkAt(u32 offset, u32 size) {
-  return (gKeyByEnd ? offset + size - 1 : offset) >> bHeapFreeIndex.chunkShift;
-}
-
 // The chunk of a free block whose header is whole, by its end (byEnd) or its start, from its
 // address alone. The steps that run on every allocation or free are made for each side, so that
 // neither pays for the other's tests.
