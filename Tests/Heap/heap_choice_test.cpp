@@ -51,49 +51,50 @@ class HeapChoice : public ::testing::TestWithParam<ChoiceCase> {
 TEST_P(HeapChoice, EveryRequestGetsTheBlockThePlainWalkPicks) {
   const ChoiceCase& c = GetParam();
   const u32 threshold = c.threshold;
-  for (const bool wide : SearchCopies())
-  for (unsigned sequence = 0; sequence < c.sequences; ++sequence) {
-    SCOPED_TRACE(std::string(wide ? "wide" : "baseline") + " search, sequence " + std::to_string(sequence));
-    bHeapWideSearch = wide;
-    ASSERT_EQ(1, bInitHeap((u8*)OSGetArenaLo() + 4096, c.heapSize));
-    bkHeapSetLargeBlockThreshold(threshold);
-    heapref::RefHeap ref((uintptr_t)bHeap.heapBase, (uint32_t)bHeap.heapSize);
-    ref.threshold = threshold;
-    unsigned seed = 0x9E3779B9u * (sequence + 1) ^ c.heapSize;
-    auto rnd = [&seed]() {
-      seed = seed * 1103515245u + 12345u;
-      return seed >> 8;
-    };
-    std::vector<u8*> live;
-    // Each sequence leans towards allocating or towards freeing for a while, so that the heap both
-    // fills up (and runs out) and empties into long runs of holes.
-    unsigned allocShare = 50 + rnd() % 40;
-    for (unsigned step = 0; step < c.steps; ++step) {
-      if (step % 256 == 0) allocShare = 30 + rnd() % 60;
-      if (live.empty() || (live.size() < c.maxLive && rnd() % 100 < allocShare)) {
-        const unsigned size = (c.bigOdds && rnd() % c.bigOdds == 0) ? rnd() % c.bigMax : rnd() % c.smallMax;
-        u8* p = (u8*)bkHeapAlloc(size, "File", 0, 0x2001);
-        const uint64_t expect = ref.Alloc(size, 0);
-        ASSERT_EQ(expect, (uintptr_t)p) << "step " << step << ", " << size << " bytes";
-        if (p) live.push_back(p);
-      } else {
-        const size_t i = rnd() % live.size();
-        bkHeapFree(live[i]);
-        ref.Free((uintptr_t)live[i]);
-        live[i] = live.back();
-        live.pop_back();
+  for (const bool wide : SearchCopies()) {
+    for (unsigned sequence = 0; sequence < c.sequences; ++sequence) {
+      SCOPED_TRACE(std::string(wide ? "wide" : "baseline") + " search, sequence " + std::to_string(sequence));
+      bHeapWideSearch = wide;
+      ASSERT_EQ(1, bInitHeap((u8*)OSGetArenaLo() + 4096, c.heapSize));
+      bkHeapSetLargeBlockThreshold(threshold);
+      heapref::RefHeap ref((uintptr_t)bHeap.heapBase, (uint32_t)bHeap.heapSize);
+      ref.threshold = threshold;
+      unsigned seed = 0x9E3779B9u * (sequence + 1) ^ c.heapSize;
+      auto rnd = [&seed]() {
+        seed = seed * 1103515245u + 12345u;
+        return seed >> 8;
+      };
+      std::vector<u8*> live;
+      // Each sequence leans towards allocating or towards freeing for a while, so that the heap both
+      // fills up (and runs out) and empties into long runs of holes.
+      unsigned allocShare = 50 + rnd() % 40;
+      for (unsigned step = 0; step < c.steps; ++step) {
+        if (step % 256 == 0) allocShare = 30 + rnd() % 60;
+        if (live.empty() || (live.size() < c.maxLive && rnd() % 100 < allocShare)) {
+          const unsigned size = (c.bigOdds && rnd() % c.bigOdds == 0) ? rnd() % c.bigMax : rnd() % c.smallMax;
+          u8* p = (u8*)bkHeapAlloc(size, "File", 0, 0x2001);
+          const uint64_t expect = ref.Alloc(size, 0);
+          ASSERT_EQ(expect, (uintptr_t)p) << "step " << step << ", " << size << " bytes";
+          if (p) live.push_back(p);
+        } else {
+          const size_t i = rnd() % live.size();
+          bkHeapFree(live[i]);
+          ref.Free((uintptr_t)live[i]);
+          live[i] = live.back();
+          live.pop_back();
+        }
+        if (step % 1024 == 1023) {
+          ASSERT_EQ("", HeapProblems()) << "step " << step;
+          ASSERT_EQ("", LayoutDifference(ref)) << "step " << step;
+        }
       }
-      if (step % 1024 == 1023) {
-        ASSERT_EQ("", HeapProblems()) << "step " << step;
-        ASSERT_EQ("", LayoutDifference(ref)) << "step " << step;
-      }
+      ASSERT_EQ("", HeapProblems());
+      ASSERT_EQ("", LayoutDifference(ref));
+      int largest = -1;
+      bkHeapFreeSpace(&largest);
+      EXPECT_EQ(ModelLargestFree(ref), largest);
+      bShutdownHeap();
     }
-    ASSERT_EQ("", HeapProblems());
-    ASSERT_EQ("", LayoutDifference(ref));
-    int largest = -1;
-    bkHeapFreeSpace(&largest);
-    EXPECT_EQ(ModelLargestFree(ref), largest);
-    bShutdownHeap();
   }
 }
 

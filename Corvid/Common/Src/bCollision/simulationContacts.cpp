@@ -762,11 +762,12 @@ enum class HeldMarks {
   kToClear,
 };
 
-/// Makes a slot ready for the held passes: no impulses kept, no tangent, not handled.
-inline void ReadyForPasses(_TBSimulationContact& c) {
+/// Makes a slot ready for the impulse passes: no impulses kept, no tangent, and of its flags only those
+/// of keep (by default every one but the handled mark).
+inline void ReadyForPasses(_TBSimulationContact& c, unsigned int keep = ~BSIMCONTACT_HANDLED) {
   c.lastConstraintImpulse = c.lastConstraintFrictionImpulse = 0;
   Set4(c.tangent, 0, 0, 0, 1);
-  c.flags &= ~BSIMCONTACT_HANDLED;
+  c.flags &= keep;
 }
 
 /// Gathers the step's held rings (marking their contacts handled, as a pass leaves them), the point
@@ -1690,12 +1691,7 @@ void bCheckContacts(_TBSimulation* sim, float timestep) {
   if (held && !readyInGathering) {
     const unsigned int keep = measured ? ~BSIMCONTACT_HANDLED : ~0u;
     _TBSimulationContact* contacts = sim->contact;
-    for (int s = 0, last = sim->maxContactIndex; s <= last; s++) {
-      _TBSimulationContact& c = contacts[s];
-      c.lastConstraintImpulse = c.lastConstraintFrictionImpulse = 0;
-      Set4(c.tangent, 0, 0, 0, 1);
-      c.flags &= keep;
-    }
+    for (int s = 0, last = sim->maxContactIndex; s <= last; s++) ReadyForPasses(contacts[s], keep);
   }
   // The first pass answers the speeds measured when the contacts were found. A ring's answer changes the
   // speeds of its bodies' other rings (a box under another is pushed down by the one above once the

@@ -68,18 +68,8 @@ BHELD_INLINE Sides SidesOf(const TBHeldPair* pair) {
   return s;
 }
 
-/// SideOf written into out field by field, each at its own width: a side formed elsewhere and copied
-/// in whole would be read back with wide moves straight after its narrow stores, which waits for them.
-BHELD_INLINE void PutSideOf(Side& out, _TBBody* b) {
-  const Side s = SideOf(b);
-  out.body = s.body;
-  out.massInverse = s.massInverse;
-  out.rotates = s.rotates, out.moves = s.moves, out.floored = s.floored;
-  out.minSpeed = s.minSpeed;
-  out.minSpeedBelow = s.minSpeedBelow;
-}
-
-/// A side copied field by field, each at its own width (as PutSideOf writes it).
+/// A side copied field by field, each at its own width: a side formed elsewhere and copied in whole
+/// would be read back with wide moves straight after its narrow stores, which waits for them.
 BHELD_INLINE void PutSideCopy(Side& out, const Side& s) {
   out.body = s.body;
   out.massInverse = s.massInverse;
@@ -87,6 +77,9 @@ BHELD_INLINE void PutSideCopy(Side& out, const Side& s) {
   out.minSpeed = s.minSpeed;
   out.minSpeedBelow = s.minSpeedBelow;
 }
+
+/// SideOf written into out field by field (PutSideCopy).
+BHELD_INLINE void PutSideOf(Side& out, _TBBody* b) { PutSideCopy(out, SideOf(b)); }
 
 /// SidesOf written into out field by field (PutSideOf); a yielding side whose body is its t side's
 /// body is that side (as SidesOf has it), copied rather than formed again from the body.
@@ -346,45 +339,23 @@ BHELD_INLINE void QuadStore(const Quad& q, bmotion::Lanes* out0, bmotion::Lanes*
   *out2 = __builtin_shufflevector(xy23, q.z, 0, 1, 6, 6);
   *out3 = __builtin_shufflevector(xy23, q.z, 2, 3, 7, 7);
 }
-/// Lane i of q as an xyz vector in out[i], for every lane of V.
+/// Lane i of q as an xyz vector with lane i of w after it in out[i], for every lane of V, each written
+/// then by one store.
 template <class V>
-BHELD_INLINE void QuadStoreAll(const QuadIn<V>& q, bmotion::Lanes* out) {
-  if constexpr (kLanesOf<V> == 4) {
-    QuadStore(q, &out[0], &out[1], &out[2], &out[3]);
-  } else {
-    // QuadStore within the two halves at once (lane i and lane i + 4 in one vector's halves), as the
-    // lanes are taken in above.
-    const V xy01 = __builtin_shufflevector(q.x, q.y, 0, 8, 1, 9, 4, 12, 5, 13);
-    const V xy23 = __builtin_shufflevector(q.x, q.y, 2, 10, 3, 11, 6, 14, 7, 15);
-    const V v[4] = {__builtin_shufflevector(xy01, q.z, 0, 1, 8, 8, 4, 5, 12, 12),
-                    __builtin_shufflevector(xy01, q.z, 2, 3, 9, 9, 6, 7, 13, 13),
-                    __builtin_shufflevector(xy23, q.z, 0, 1, 10, 10, 4, 5, 14, 14),
-                    __builtin_shufflevector(xy23, q.z, 2, 3, 11, 11, 6, 7, 15, 15)};
-    #pragma GCC unroll 4
-    for (int i = 0; i < 4; i++) {
-      out[i] = __builtin_shufflevector(v[i], v[i], 0, 1, 2, 3);
-      out[i + 4] = __builtin_shufflevector(v[i], v[i], 4, 5, 6, 7);
-    }
-  }
-}
-
-/// Lane i of q as an xyz vector with 1 after it in out[i], for every lane of V: what a contact's
-/// vectors hold, each written then by one store.
-template <class V>
-BHELD_INLINE void QuadStoreAllWithOne(const QuadIn<V>& q, bmotion::Lanes* out) {
-  const V one = SplatIn<V>(1.0f);
+BHELD_INLINE void QuadStoreAllWith(const QuadIn<V>& q, const V& w, bmotion::Lanes* out) {
   if constexpr (kLanesOf<V> == 4) {
     const V xy01 = __builtin_shufflevector(q.x, q.y, 0, 4, 1, 5), xy23 = __builtin_shufflevector(q.x, q.y, 2, 6, 3, 7);
-    const V z01 = __builtin_shufflevector(q.z, one, 0, 4, 1, 5), z23 = __builtin_shufflevector(q.z, one, 2, 6, 3, 7);
+    const V z01 = __builtin_shufflevector(q.z, w, 0, 4, 1, 5), z23 = __builtin_shufflevector(q.z, w, 2, 6, 3, 7);
     out[0] = __builtin_shufflevector(xy01, z01, 0, 1, 4, 5);
     out[1] = __builtin_shufflevector(xy01, z01, 2, 3, 6, 7);
     out[2] = __builtin_shufflevector(xy23, z23, 0, 1, 4, 5);
     out[3] = __builtin_shufflevector(xy23, z23, 2, 3, 6, 7);
   } else {
+    // Lane i and lane i + 4 in one vector's halves, as QuadIn4s takes them in.
     const V xy01 = __builtin_shufflevector(q.x, q.y, 0, 8, 1, 9, 4, 12, 5, 13);
     const V xy23 = __builtin_shufflevector(q.x, q.y, 2, 10, 3, 11, 6, 14, 7, 15);
-    const V z01 = __builtin_shufflevector(q.z, one, 0, 8, 1, 9, 4, 12, 5, 13);
-    const V z23 = __builtin_shufflevector(q.z, one, 2, 10, 3, 11, 6, 14, 7, 15);
+    const V z01 = __builtin_shufflevector(q.z, w, 0, 8, 1, 9, 4, 12, 5, 13);
+    const V z23 = __builtin_shufflevector(q.z, w, 2, 10, 3, 11, 6, 14, 7, 15);
     const V v[4] = {__builtin_shufflevector(xy01, z01, 0, 1, 8, 9, 4, 5, 12, 13),
                     __builtin_shufflevector(xy01, z01, 2, 3, 10, 11, 6, 7, 14, 15),
                     __builtin_shufflevector(xy23, z23, 0, 1, 8, 9, 4, 5, 12, 13),
@@ -395,6 +366,19 @@ BHELD_INLINE void QuadStoreAllWithOne(const QuadIn<V>& q, bmotion::Lanes* out) {
       out[i + 4] = __builtin_shufflevector(v[i], v[i], 4, 5, 6, 7);
     }
   }
+}
+
+/// Lane i of q as an xyz vector in out[i], for every lane of V (the fourth float unused: z again).
+template <class V>
+BHELD_INLINE void QuadStoreAll(const QuadIn<V>& q, bmotion::Lanes* out) {
+  QuadStoreAllWith(q, q.z, out);
+}
+
+/// Lane i of q as an xyz vector with 1 after it in out[i], for every lane of V: what a contact's
+/// vectors hold.
+template <class V>
+BHELD_INLINE void QuadStoreAllWithOne(const QuadIn<V>& q, bmotion::Lanes* out) {
+  QuadStoreAllWith(q, SplatIn<V>(1.0f), out);
 }
 
 template <class V>

@@ -45,9 +45,6 @@ void PointAcceleration(float* out, const _TBSimulation* sim, const _TBBody* b, c
   AddScaled(out, out, w, 1.0f);
 }
 
-/// Whether a may push b: a's can't-push groups miss b's pushing groups.
-using bshares::CanPush;
-/// The bodies of a pair that take part in a response by their pushing groups (NULL for one left out).
 using bshares::TakingPart;
 using bshares::InverseMass;
 using bshares::Yields;
