@@ -740,33 +740,37 @@ TEST_F(SegmentWalks, TheDecodedTreeHoldsEachNodesChildBoxesAsTheNodeDecodesThem)
   }
 }
 
-TEST_F(SegmentWalks, ATreesCopyHoldsEachTriangleAndItsFlagsAsTheMeshGivesThemAndWalksWithTheSameRecords) {
-  // The segment walk over the grand rows tests each triangle on the copy's own of it: its corners and
-  // normal must be the mesh's bit for bit, and its flag byte (which the records' filing reads) its own,
-  // so that the walks' records are those of the walk without the copy, flags and all.
+TEST_F(SegmentWalks, ACopysTrianglesAndTheirFlagsAreTheMeshsOwnAndWalkWithTheSameRecords) {
+  // The segment walks over a tree's grand rows and over a grid's rows test each triangle on the copy's
+  // own of it: its corners and normal must be the mesh's bit for bit, and its flag byte (which the
+  // records' filing reads) its own, so that the walks' records are those of the walk without the copy,
+  // flags and all.
   Random rnd = {4040u};
-  for (bool layered : {false, true}) {
-    std::vector<CollMeshTriangle> tris = RandomMesh(&rnd, 6, layered);
-    const uint8_t kFlags[] = {0x00, 0x10, 0x20, 0x40, 0x70};
-    for (CollMeshTriangle& t : tris) t.flags = kFlags[rnd.Int(5)];
-    _TBCollisionMesh* m = Load(tris, {});
-    ASSERT_NE(m, nullptr);
-    const bcol::MeshCache* cache = bcol::MeshCacheFind(m);
-    ASSERT_NE(cache, nullptr);
-    ASSERT_NE(cache->grand, nullptr);
-    ASSERT_NE(cache->corners, nullptr);
-    ASSERT_NE(cache->triFlags, nullptr);
-    for (unsigned int t = 0; t < m->noofTris; t++) {
-      _TBCollisionTriangle own;
-      bcol::MeshTriangleLocal(m, m->tris.get()[t], &own);
-      EXPECT_EQ(memcmp(&cache->corners[t], &own, sizeof(own)), 0) << "triangle " << t;
-      EXPECT_EQ(cache->triFlags[t], m->tris.get()[t].flags) << "triangle " << t;
+  for (const qftools::CollMeshOptions& o : {qftools::CollMeshOptions{}, CellGrid(3, 2, 2), CellGrid(1, 1, 1)}) {
+    for (bool layered : {false, true}) {
+      std::vector<CollMeshTriangle> tris = RandomMesh(&rnd, 6, layered);
+      const uint8_t kFlags[] = {0x00, 0x10, 0x20, 0x40, 0x70};
+      for (CollMeshTriangle& t : tris) t.flags = kFlags[rnd.Int(5)];
+      _TBCollisionMesh* m = Load(tris, o);
+      ASSERT_NE(m, nullptr);
+      const bcol::MeshCache* cache = bcol::MeshCacheFind(m);
+      ASSERT_NE(cache, nullptr);
+      const bool grid = o.layout == CollMeshLayout::CellGrid;
+      ASSERT_NE(grid ? (const void*)cache->blocks : (const void*)cache->grand, nullptr);
+      ASSERT_NE(cache->corners, nullptr);
+      ASSERT_NE(cache->triFlags, nullptr);
+      for (unsigned int t = 0; t < m->noofTris; t++) {
+        _TBCollisionTriangle own;
+        bcol::MeshTriangleLocal(m, m->tris.get()[t], &own);
+        EXPECT_EQ(memcmp(&cache->corners[t], &own, sizeof(own)), 0) << "triangle " << t;
+        EXPECT_EQ(cache->triFlags[t], m->tris.get()[t].flags) << "triangle " << t;
+      }
+      std::vector<_TBCollisionLine> lines = EdgeSegments(6);
+      for (int i = 0; i < 200; i++) lines.push_back(RandomSegment(&rnd, 6));
+      int hits = 0, compared = 0;
+      SameRecordsWithoutCopy(m, lines, 0.0f, 1.0f, &hits, &compared);
+      EXPECT_GT(hits, compared / 5);  // the runs must have met hits to mean anything
     }
-    std::vector<_TBCollisionLine> lines = EdgeSegments(6);
-    for (int i = 0; i < 200; i++) lines.push_back(RandomSegment(&rnd, 6));
-    int hits = 0, compared = 0;
-    SameRecordsWithoutCopy(m, lines, 0.0f, 1.0f, &hits, &compared);
-    EXPECT_GT(hits, compared / 5);  // the runs must have met hits to mean anything
   }
 }
 
@@ -1634,6 +1638,54 @@ TEST_F(SegmentWalks, ATreeWithRoomForItsRowsButNotItsGrandRowsIsWalkedOverItsRow
   int hits = 0;
   for (size_t i = 0; i < overRows.size(); i += 5) {
     ASSERT_EQ(memcmp(&overRows[i], &overGrand[i], 5 * sizeof(_TBCollision)), 0) << "segment " << i / 5 / 8;
+    hits += overRows[i].flags > 0;
+  }
+  EXPECT_GT(hits, 20);
+}
+
+TEST_F(SegmentWalks, AGridWithRoomForItsRowsButNotItsTrianglesIsWalkedOverItsRowsWithTheSameRecords) {
+  // A heap whose largest free block holds a grid's rows but not its triangles too gives it a copy of
+  // its rows alone, silently, whose walks read the mesh's own triangles and leave the same records.
+  Random rnd = {6161u};
+  const int n = 8;
+  const std::vector<CollMeshTriangle> tris = RandomMesh(&rnd, n, true);
+  std::string error;
+  const std::vector<uint8_t> image = qftools::BuildCollisionMesh(tris, CellGrid(4, 2, 3), &error);
+  // The copy's block with room to spare (its triangles, a line each and a flag byte, counted out).
+  unsigned int copyBytes = 0;
+  {
+    _TBCollisionMesh* whole = Load(tris, CellGrid(4, 2, 3));
+    ASSERT_NE(whole, nullptr);
+    ASSERT_NE(bcol::MeshCacheFind(whole), nullptr);
+    ASSERT_NE(bcol::MeshCacheFind(whole)->corners, nullptr);
+    ASSERT_EQ(bcol::MeshCacheCount(&copyBytes), 1);
+  }
+  const int triangleBytes = 64 + (int)tris.size() * (int)(sizeof(_TBCollisionTriangle) + 1);
+  const int rows = (int)copyBytes - triangleBytes;
+  // Twice the rows' copy, the loader's own check, and a little more: short of twice the whole copy.
+  const int keep = 2 * rows + (int)image.size() / 16 + 1024 + 4096;
+  ASSERT_LT(keep, 2 * (int)copyBytes);
+  std::string log;
+  _TBCollisionMesh* m = LoadWithLargestFree(image, keep, &log);
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(log, "");
+  const bcol::MeshCache* cache = bcol::MeshCacheFind(m);
+  ASSERT_NE(cache, nullptr);
+  ASSERT_NE(cache->blocks, nullptr);
+  EXPECT_EQ(cache->corners, nullptr);
+  EXPECT_EQ(cache->triFlags, nullptr);
+  std::vector<_TBCollisionLine> lines = EdgeSegments(n);
+  for (int s = 0; s < 200; s++) lines.push_back(RandomSegment(&rnd, n));
+  const std::vector<_TBCollision> overRows = RecordsOf(m, lines);
+  bcol::MeshCacheMake(m);  // room again
+  cache = bcol::MeshCacheFind(m);
+  ASSERT_NE(cache, nullptr);
+  ASSERT_NE(cache->corners, nullptr);
+  const std::vector<_TBCollision> withTriangles = RecordsOf(m, lines);
+  ASSERT_EQ(overRows.size(), withTriangles.size());
+  int hits = 0;
+  for (size_t i = 0; i < overRows.size(); i += 5) {
+    ASSERT_EQ(memcmp(&overRows[i], &withTriangles[i], 5 * sizeof(_TBCollision)), 0) << "segment " << i / 5 / 8;
     hits += overRows[i].flags > 0;
   }
   EXPECT_GT(hits, 20);

@@ -622,6 +622,23 @@ MeshCache* NewCopy(const _TBCollisionMesh* mesh, u64 rowBytes, void** rows) {
 u64 CornerBytes(unsigned int noofTris) { return 64 + (u64)noofTris * (sizeof(_TBCollisionTriangle) + 1); }
 static_assert(sizeof(_TBCollisionTriangle) == 64, "a triangle's corners and normal are one line of the cache");
 
+/// Puts each of the mesh's triangles into the copy as MeshTriangleLocal gives it, and each one's flag
+/// byte, at the end of the block whose rows end at end (CornerBytes' room before them puts the first
+/// on a line of the cache). (The loader checked every triangle's indices.)
+void PutCorners(const _TBCollisionMesh* mesh, MeshCache* cache, uintptr_t end) {
+  const _TBCollisionMeshTri* tris = mesh->tris;
+  if (!tris) return;
+  _TBCollisionTriangle* corners =
+      (_TBCollisionTriangle*)((end - (uintptr_t)(CornerBytes(mesh->noofTris) - 64)) & ~(uintptr_t)63);
+  unsigned char* flags = (unsigned char*)(corners + mesh->noofTris);
+  for (unsigned int t = 0; t < mesh->noofTris; t++) {
+    MeshTriangleLocal(mesh, tris[t], &corners[t]);
+    flags[t] = tris[t].flags;
+  }
+  cache->corners = corners;
+  cache->triFlags = flags;
+}
+
 /// The bytes of a tree's grand rows, their reach and their entries (entryRes cells on each axis, or none),
 /// and its noofTris triangles.
 u64 GrandBytes(unsigned int noofGrand, const unsigned int* entryRes, unsigned int noofTris) {
@@ -712,20 +729,7 @@ MeshCache* GrandCopy(const _TBCollisionMesh* mesh, unsigned int reached, unsigne
         reach[g][lane] = SegmentReach(e);
       }
     cache->grandReach = reach;
-    // The triangles at the block's end (CornerBytes' room before them puts the first on a line): each
-    // one's corners and normal, then the flag bytes. (The loader checked every triangle's indices.)
-    const uintptr_t end = (uintptr_t)rows + (uintptr_t)bytes;
-    _TBCollisionTriangle* corners =
-        (_TBCollisionTriangle*)((end - (uintptr_t)(CornerBytes(mesh->noofTris) - 64)) & ~(uintptr_t)63);
-    unsigned char* flags = (unsigned char*)(corners + mesh->noofTris);
-    if (const _TBCollisionMeshTri* tris = mesh->tris) {
-      for (unsigned int t = 0; t < mesh->noofTris; t++) {
-        MeshTriangleLocal(mesh, tris[t], &corners[t]);
-        flags[t] = tris[t].flags;
-      }
-      cache->corners = corners;
-      cache->triFlags = flags;
-    }
+    PutCorners(mesh, cache, (uintptr_t)rows + (uintptr_t)bytes);
     if (entryRes) {
       // The entries, their edges, then the wide entries and theirs.
       const u64 cells = (u64)entryRes[0] * entryRes[1] * entryRes[2];
@@ -783,7 +787,12 @@ void MakeOne(_TBCollisionMesh* mesh) {
   bkHeapFreeSpace(&largestFree);
   const bool withGrand = noofGrand > 0 && grandBytes + scratchBytes < 0x40000000u &&
                          (u64)largestFree >= 2 * (sizeof(MeshCache) + kRowsAlign + grandBytes) + scratchBytes;
-  const u64 bytes = sizeof(MeshCache) + kRowsAlign + rowBytes;
+  u64 bytes = sizeof(MeshCache) + kRowsAlign + rowBytes;
+  // A grid's copy holds its triangles too (its walks along a segment test them there) where that
+  // leaves room to spare; else its rows alone.
+  const u64 cornerBytes = tree ? 0 : CornerBytes(mesh->noofTris);
+  const bool withCorners = !tree && bytes + cornerBytes <= 0x40000000u && (u64)largestFree >= 2 * (bytes + cornerBytes);
+  if (withCorners) bytes += cornerBytes;
   if (!withGrand && (bytes > 0x40000000u || (u64)largestFree < 2 * bytes)) return;
   unsigned int at = Home(key);
   unsigned int n = 0;
@@ -793,7 +802,7 @@ void MakeOne(_TBCollisionMesh* mesh) {
   if (!cache) {
     if (bytes > 0x40000000u || (u64)largestFree < 2 * bytes) return;
     void* rows;
-    cache = NewCopy(mesh, rowBytes, &rows);
+    cache = NewCopy(mesh, withCorners ? rowBytes + cornerBytes : rowBytes, &rows);
     if (!cache) return;
     if (tree) {
       cache->noofNodes = reached;
@@ -804,6 +813,7 @@ void MakeOne(_TBCollisionMesh* mesh) {
       bkHeapFree(cache);
       return;  // bounds the rows cannot measure: the mesh is walked without a copy
     }
+    if (withCorners) PutCorners(mesh, cache, (uintptr_t)rows + (uintptr_t)(rowBytes + cornerBytes));
   }
   gSlots[at].cache = cache;
   gSlots[at].key = key;

@@ -261,9 +261,10 @@ struct MeshCache {
   float reachMin[4], reachMax[4];      ///< x, y and z, rounded outward to floats; w is 1
   /// A tree's, where reachBounded: the greatest SegmentReach of its triangles' boxes.
   float reachMost;
-  /// A tree's with grand rows: each triangle of the mesh as MeshTriangleLocal gives it (one line of
-  /// the cache each, where the mesh's own triangle, corners and normal lie on as many as five), and
-  /// each one's flag byte; NULL without. The segment walk over the grand rows tests triangles on these.
+  /// A tree's with grand rows, and a grid's with its rows where the heap has room to spare for them:
+  /// each triangle of the mesh as MeshTriangleLocal gives it (one line of the cache each, where the
+  /// mesh's own triangle, corners and normal lie on as many as five), and each one's flag byte; NULL
+  /// without. The segment walks over the grand rows and over the grid's rows test triangles on these.
   const _TBCollisionTriangle* corners;
   const unsigned char* triFlags;
 };

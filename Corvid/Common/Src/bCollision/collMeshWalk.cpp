@@ -1197,6 +1197,7 @@ struct CellSearch {
   bool affine;                   ///< the judge's rows' path is judged by its affine sums
   const GridAxes* grid;          ///< what the grid's cells are found by
   const MeshCache* cache;        ///< the mesh's working copy, with its cells' triangle boxes, or NULL
+  const MeshCache* held;         ///< the copy where it holds the mesh's triangles too, else NULL
   const SegmentJudge* judge;     ///< what judges them
   unsigned int found[kMaxFound + 1];
   int noofFound = 0;
@@ -1315,7 +1316,7 @@ struct CellSearch {
     // The line test's one record goes straight to the found triangle's slot (kept only when found).
     if (lineTest) {
       const _TBCollisionLine* line = (const _TBCollisionLine*)probe->primitive;
-      if (StillLineRecord(mesh, index, line, probe, &record[noofFound]) <= 0) return;
+      if (StillLineRecord(mesh, index, line, probe, &record[noofFound], held) <= 0) return;
       recorded[noofFound] = true;
       found[noofFound++] = index;
       return;
@@ -1677,6 +1678,7 @@ int bCollideCellBasedMeshAlongSegment(const _TBCollisionMesh* mesh, TBCollideFun
   }
   const MeshCache* cache = MeshCacheFindAgain(mesh);
   search.cache = cache && cache->blocks ? cache : nullptr;
+  search.held = search.cache && search.cache->corners ? search.cache : nullptr;
   const GridAxes grid(mesh, search.cache);
   search.grid = &grid;
   CellRanges(grid, ob, search.first, search.end);
