@@ -1250,7 +1250,8 @@ inline __attribute__((always_inline)) bool PassRingsIn(_TBSimulation* sim, HeldR
     if (make.m2) bheld::ApplyChange(m[1], make.t2, q[1], given0, dv[1], dw[1]);
     const V response = terms[i].x;
     const V stopped = closing - -Dot(bheld::ContactVelocityLanes(m, spins[0], spins[1], r1[i], r2[i]), n);
-    const V impulse = Select(bheld::Greater(response, splat(0.0f)) & bheld::Greater(stopped, splat(0.0f)), stopped / response, splat(0.0f));
+    const V impulse = Select(bheld::Greater(response, splat(0.0f)) & bheld::Greater(stopped, splat(0.0f)),
+                             stopped / response, splat(0.0f));
     impulses[i] = Select(on, impulses[i] + impulse, impulses[i]);
     // Written in every lane, with no branch on the lane's mark: a lane left out writes back the
     // impulse it read from the same contact.

@@ -241,8 +241,8 @@ typedef float Lanes8 __attribute__((vector_size(32)));
 /// Sixteen, for the rings answered sixteen at a time where the CPU runs AVX-512.
 typedef float Lanes16 __attribute__((vector_size(64)));
 
-/// The lanes' count of a float vector V (bmotion::Lanes, Lanes8 or Lanes16) and its mask (what its comparisons
-/// give: all bits set in a lane where it holds).
+/// The lanes' count of a float vector V (bmotion::Lanes, Lanes8 or Lanes16) and its mask (what its
+/// comparisons give: all bits set in a lane where it holds).
 template <class V>
 constexpr int kLanesOf = (int)(sizeof(V) / sizeof(float));
 template <class V>
@@ -257,9 +257,6 @@ using MaskOf = decltype(V{} < V{});
 /// x in every lane.
 template <class V>
 BHELD_INLINE V SplatIn(float x) {
-  // Sixteen lanes from one list: set a lane at a time, the vector stays a chain of inserts that the
-  // compiler no longer takes for one value in every lane, and the comparisons with it go lane by lane.
-  if constexpr (kLanesOf<V> == 16) return V{x, x, x, x, x, x, x, x, x, x, x, x, x, x, x, x};
   V v;
   #pragma GCC unroll 8
   for (int l = 0; l < kLanesOf<V>; l++) v[l] = x;
@@ -646,10 +643,10 @@ BHELD_INLINE float PointFriction(Motion& m, _TBSimulation* sim, const Sides& s, 
 
 // --- Rings in lanes ---
 // Rings whose bodies are all apart from each other's give the same bits taken in any order, so four (or,
-// with AVX, eight, and with AVX-512 sixteen) of them of one make (the same sides taking part, moving and turning, as many points)
-// are answered together, a ring in each lane: the kernels above with each lane's own bodies, a point's
-// part given only in the lanes where the ring's kernel would give it. V is the float vector of the
-// lanes (bmotion::Lanes, Lanes8 or Lanes16).
+// with AVX, eight, with AVX-512 sixteen) of them of one make (the same sides taking part, moving and
+// turning, as many points) are answered together, a ring in each lane: the kernels above with each
+// lane's own bodies, a point's part given only in the lanes where the ring's kernel would give it. V is
+// the float vector of the lanes (bmotion::Lanes, Lanes8 or Lanes16).
 
 /// Whether any lane of m holds.
 BHELD_INLINE bool Any(bmotion::LaneIndex m) {
