@@ -325,9 +325,24 @@ BHELD_INLINE QuadIn<V> QuadIn4s(const float* const* p) {
     // the quarters, as the eight are within their halves.
     using bmotion::Load;
     auto quarters = [p](int i) __attribute__((always_inline)) {
+#if (defined(__x86_64__) || defined(__i386__)) && !defined(__clang__)
+      // Each vector put in its quarter straight from memory, written out: the compiler joins the four
+      // by loads and two rounds of shuffles, each join of halves a shuffle and a move more.
+      typedef float Four[4];
+      V r;
+      __asm__("vmovups %1, %x0\n\t"
+              "vinsertf32x4 $1, %2, %t0, %t0\n\t"
+              "vinsertf32x4 $2, %3, %g0, %g0\n\t"
+              "vinsertf32x4 $3, %4, %g0, %g0"
+              : "=&v"(r)
+              : "m"(*(const Four*)p[i]), "m"(*(const Four*)p[i + 4]), "m"(*(const Four*)p[i + 8]),
+                "m"(*(const Four*)p[i + 12]));
+      return r;
+#else
       const Lanes8 low = __builtin_shufflevector(Load(p[i]), Load(p[i + 4]), 0, 1, 2, 3, 4, 5, 6, 7);
       const Lanes8 high = __builtin_shufflevector(Load(p[i + 8]), Load(p[i + 12]), 0, 1, 2, 3, 4, 5, 6, 7);
       return (V)__builtin_shufflevector(low, high, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+#endif
     };
     const V a = quarters(0), b = quarters(1), c = quarters(2), d = quarters(3);
     const V ab01 = __builtin_shufflevector(a, b, 0, 16, 1, 17, 4, 20, 5, 21, 8, 24, 9, 25, 12, 28, 13, 29);
