@@ -660,7 +660,7 @@ BHELD_INLINE float PointFriction(Motion& m, _TBSimulation* sim, const Sides& s, 
 // Rings whose bodies are all apart from each other's give the same bits taken in any order, so four (or,
 // with AVX, eight, with AVX-512 sixteen) of them of one make (the same sides taking part, moving and
 // turning, as many points) are answered together, a ring in each lane: the kernels above with each
-// lane's own bodies, a point's part given only in the lanes where the ring's kernel would give it. V is
+// lane's own bodies, a point's answer given only in the lanes where the ring's kernel would give it. V is
 // the float vector of the lanes (bmotion::Lanes, Lanes8 or Lanes16).
 
 /// Whether any lane of m holds.
