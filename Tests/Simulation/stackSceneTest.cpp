@@ -82,6 +82,36 @@ class StackScene : public SceneTest {
       ASSERT_EQ(a, b) << "body " << i / 16 << ", float " << i % 16 << ": " << one[i] << " against " << other[i];
     }
   }
+  /// StateOf `towers` towers of five cubes of differing masses and turns after 150 steps, the held
+  /// passes answering at most `lanes` rings together and the AVX-512 copies of the kernels on or off
+  /// (both put back as the CPU has them afterwards). The towers stand seven to a row.
+  std::vector<float> TowersInLanes(int towers, int lanes, bool wide512) {
+    constexpr int kHigh = 5;
+    constexpr float kRowZ[] = {-2, 2, -6, 6, -9, 9};
+    table_[0] = {0, 0.70710678f, 0, 0, 0, 0};
+    const bool has512 = bcol::wide512;
+    bSimulationHeldLanes(lanes);
+    bcol::wide512 = wide512;
+    MakeCratesWorld(towers * kHigh);
+    std::vector<_TBBody*> cubes;
+    for (int t = 0; t < towers; t++) {
+      float q[4];
+      bmVanillaQuatYRotation(q, 0.3f * (float)t);
+      for (int h = 0; h < kHigh; h++) {
+        // A little apart, so that each lands on the one below.
+        _TBBody* b = BoxBody(-7.5f + 2.5f * (float)(t % 7), 0.5f + 1.02f * (float)h, kRowZ[t / 7], 0.5f,
+                             0.5f + (float)(t % 5));
+        bcBodySetOrientation(b, q, EBBODYPOSREF_CENTREOFROTATION);
+        cubes.push_back(b);
+      }
+    }
+    Steps(150);
+    const std::vector<float> state = StateOf(cubes);
+    End();
+    bSimulationHeldLanes(0);
+    bcol::wide512 = has512;
+    return state;
+  }
   _TBMaterialPair table_[1];
 };
 
@@ -458,35 +488,22 @@ TEST_F(StackScene, TowersSideBySideEachStayLevel) {
 // four, four, four and one), stepped from the same start each way.
 TEST_F(StackScene, RingsAnsweredEightOrFourAtATimeGiveTheSameBits) {
   if (bSimulationHeldLanes(8) != 8) GTEST_SKIP() << "the CPU does not run AVX";
-  constexpr int kTowers = 13, kHigh = 5;
-  table_[0] = {0, 0.70710678f, 0, 0, 0, 0};
   const bool has512 = bcol::wide512;
-  auto run = [&](int lanes, bool w512 = false) {
-    bSimulationHeldLanes(lanes);
-    bcol::wide512 = w512;
-    MakeCratesWorld(kTowers * kHigh);
-    std::vector<_TBBody*> cubes;
-    for (int t = 0; t < kTowers; t++) {
-      float q[4];
-      bmVanillaQuatYRotation(q, 0.3f * (float)t);
-      for (int h = 0; h < kHigh; h++) {
-        // A little apart, so that each lands on the one below.
-        _TBBody* b = BoxBody(-7.5f + 2.5f * (float)(t % 7), 0.5f + 1.02f * (float)h, t < 7 ? -2.0f : 2.0f, 0.5f,
-                             0.5f + (float)(t % 5));
-        bcBodySetOrientation(b, q, EBBODYPOSREF_CENTREOFROTATION);
-        cubes.push_back(b);
-      }
-    }
-    Steps(150);
-    const std::vector<float> state = StateOf(cubes);
-    End();
-    return state;
-  };
-  const std::vector<float> eight = run(8), eight512 = run(8, has512), four = run(4);
-  bSimulationHeldLanes(0);
-  bcol::wide512 = has512;
+  const std::vector<float> eight = TowersInLanes(13, 8, false), eight512 = TowersInLanes(13, 8, has512),
+                           four = TowersInLanes(13, 4, false);
   ExpectSameBits(eight, four);
   ExpectSameBits(eight512, four);
+}
+
+// Where the CPU runs the AVX-512 copies the passes answer sixteen rings of one make at a time, and what
+// is left of a level's rings eight and four at a time: the same bits as eight or four at a time.
+// Twenty-nine towers, so that a level's rings go sixteen, eight, four and one together.
+TEST_F(StackScene, RingsAnsweredSixteenAtATimeGiveTheSameBits) {
+  if (!bcol::wide512 || bSimulationHeldLanes(16) != 16) GTEST_SKIP() << "the CPU does not run the AVX-512 copies";
+  const std::vector<float> sixteen = TowersInLanes(29, 16, true), eight = TowersInLanes(29, 8, true),
+                           four = TowersInLanes(29, 4, false);
+  ExpectSameBits(sixteen, four);
+  ExpectSameBits(eight, four);
 }
 
 // The held passes of a step start from no impulse, no tangent and no handled mark on any slot, whatever

@@ -666,12 +666,12 @@ struct HeldRing {
 };
 thread_local std::vector<HeldPoint> heldPoints;
 thread_local std::vector<HeldRing> heldRings;
-/// A pass takes the rings in units: one ring, or four or eight of one make answered together
-/// (PassRings4, PassRings8). A unit's rings share no body that they move with the rings of any earlier
-/// unit they pass over, so the units' order gives the same bits as the rings' own.
+/// A pass takes the rings in units: one ring, or four, eight or sixteen of one make answered together
+/// (PassRings4, PassRings8, PassRings16Wide512). A unit's rings share no body that they move with the
+/// rings of any earlier unit they pass over, so the units' order gives the same bits as the rings' own.
 struct HeldUnit {
-  int ring[8];
-  int lanes;  // 1, 4 or 8
+  int ring[16];
+  int lanes;  // 1, 4, 8 or 16
 };
 thread_local std::vector<HeldUnit> heldUnits;
 
@@ -869,24 +869,29 @@ unsigned int MakeOf(const _TBSimulation* sim, const HeldRing& ring) {
   return make | (unsigned int)ring.count << 20;
 }
 
-/// The most rings the held passes answer in lanes; 0 for the widest the CPU runs.
+/// The most rings the held passes answer in lanes as asked (4, 8 or 16); 0 for the widest the CPU runs.
 int heldLanes = 0;
 
 }  // namespace
 
 int bSimulationHeldLanes(int lanes) {
-  // Whether the CPU runs AVX is asked when the width is first wanted, once.
-  static const int widest = __builtin_cpu_supports("avx") ? 8 : 4;
-  if (lanes == 0 || lanes == 4 || lanes == 8) heldLanes = lanes == 4 ? 4 : widest;
-  return heldLanes ? heldLanes : widest;
+  // Whether the CPU runs AVX is asked when the width is first wanted, once; the AVX-512 copies are
+  // taken as the kernels' switch has it now (a test turns it off and on).
+  static const bool avx = __builtin_cpu_supports("avx");
+  if (lanes == 0 || lanes == 4 || lanes == 8 || lanes == 16) heldLanes = lanes;
+  const int asked = heldLanes ? heldLanes : 16;
+#if defined(__x86_64__) || defined(__i386__)
+  if (asked >= 16 && bcol::wide512) return 16;
+#endif
+  return asked >= 8 && avx ? 8 : 4;
 }
 
 namespace {
 
 /// Puts the gathered rings into the pass's units. Each ring goes at the level after the last of the
 /// rings before it that move one of its bodies, so that rings of one level share no moving body; a
-/// level's rings of one make go eight at a time where the CPU runs AVX (bSimulationHeldLanes), then four
-/// at a time, the others alone.
+/// level's rings of one make go sixteen at a time where the CPU runs AVX-512, eight where it runs AVX
+/// (bSimulationHeldLanes), then what is left of them eight and four at a time, the others alone.
 void ScheduleHeldRings(const _TBSimulation* sim) {
   heldUnits.clear();
   const size_t n = heldRings.size();
@@ -968,14 +973,16 @@ void ScheduleHeldRings(const _TBSimulation* sim) {
         o->unit.lanes = 0;
       }
     }
-    // What is left of a make: four together if there are as many, the rest alone.
+    // What is left of a make: eight together, then four, where there are as many, the rest alone.
     for (const Open& o : open) {
       int l = 0;
-      if (o.unit.lanes >= 4) {
-        HeldUnit four = o.unit;
-        four.lanes = 4;
-        heldUnits.push_back(four);
-        l = 4;
+      for (int width = widest / 2; width >= 4; width /= 2) {
+        if (o.unit.lanes - l < width) continue;
+        HeldUnit part;
+        for (int i = 0; i < width; i++) part.ring[i] = o.unit.ring[l + i];
+        part.lanes = width;
+        heldUnits.push_back(part);
+        l += width;
       }
       for (; l < o.unit.lanes; l++) heldUnits.push_back(alone(o.unit.ring[l]));
     }
@@ -1129,11 +1136,11 @@ inline __attribute__((always_inline)) bool PassRingsIn(_TBSimulation* sim, HeldR
   const bheld::Sides& make = rings[0]->sides;
   const bheld::Side* t1[N];
   const bheld::Side* t2[N];
-  #pragma GCC unroll 8
+  #pragma GCC unroll 16
   for (int l = 0; l < N; l++) t1[l] = &rings[l]->sides.t1, t2[l] = &rings[l]->sides.t2;
   const bheld::SideLanes<V> q[2] = {bheld::SideLanesOf<V>(t1), bheld::SideLanesOf<V>(t2)};
   _TBBody* bodies[2][N];
-  #pragma GCC unroll 8
+  #pragma GCC unroll 16
   for (int l = 0; l < N; l++) bodies[0][l] = rings[l]->start->body1, bodies[1][l] = rings[l]->start->body2;
   bheld::BodyMotionLanes<V> m[2];
   bool spins[2], changes[2];
@@ -1143,7 +1150,7 @@ inline __attribute__((always_inline)) bool PassRingsIn(_TBSimulation* sim, HeldR
     const float* pv[N];
     const float* w[N];
     const float* pw[N];
-    #pragma GCC unroll 8
+    #pragma GCC unroll 16
     for (int l = 0; l < N; l++) {
       v[l] = bodies[b][l]->velocity, pv[l] = bodies[b][l]->preIntegrateVelocity;
       w[l] = bodies[b][l]->angularVelocity, pw[l] = bodies[b][l]->preIntegrateAngularVelocity;
@@ -1162,7 +1169,7 @@ inline __attribute__((always_inline)) bool PassRingsIn(_TBSimulation* sim, HeldR
   const Quad before = pairVelocity();
   const int count = rings[0]->count;
   const HeldPoint* points[N];
-  #pragma GCC unroll 8
+  #pragma GCC unroll 16
   for (int l = 0; l < N; l++) points[l] = &heldPoints[(size_t)rings[l]->first];
   // The points' terms that hold over the pass, point i of each ring in lanes.
   constexpr int kMost = 8;
@@ -1171,7 +1178,7 @@ inline __attribute__((always_inline)) bool PassRingsIn(_TBSimulation* sim, HeldR
   for (int i = 0; i < count; i++) {
     const float* p1[N];
     const float* p2[N];
-    #pragma GCC unroll 8
+    #pragma GCC unroll 16
     for (int l = 0; l < N; l++) {
       const HeldPoint& p = points[l][i];
       k[i][l] = p.contact, p1[l] = p.r1, p2[l] = p.r2;
@@ -1187,7 +1194,7 @@ inline __attribute__((always_inline)) bool PassRingsIn(_TBSimulation* sim, HeldR
   for (int i = 0; i < count; i++) {
     const float* n[N];
     const float* t[N];
-    #pragma GCC unroll 8
+    #pragma GCC unroll 16
     for (int l = 0; l < N; l++) n[l] = k[i][l]->collision.normal, t[l] = &points[l][i].response;
     normal[i] = bheld::QuadIn4s<V>(n), terms[i] = bheld::QuadIn4s<V>(t);
   }
@@ -1199,17 +1206,17 @@ inline __attribute__((always_inline)) bool PassRingsIn(_TBSimulation* sim, HeldR
     if (measure) {
       rvs[i] = bheld::ContactVelocityLanes(m, spins[0], spins[1], r1[i], r2[i]);
       bheld::QuadStoreAllWithOne(rvs[i], out);
-      #pragma GCC unroll 8
+      #pragma GCC unroll 16
       for (int l = 0; l < N; l++) memcpy(k[i][l]->relativeVelocity, &out[l], sizeof(out[l]));
     } else {
       const float* rvOf[N];
-      #pragma GCC unroll 8
+      #pragma GCC unroll 16
       for (int l = 0; l < N; l++) rvOf[l] = k[i][l]->relativeVelocity;
       rvs[i] = bheld::QuadIn4s<V>(rvOf);
     }
   }
   V share, restitution, factor;
-  #pragma GCC unroll 8
+  #pragma GCC unroll 16
   for (int l = 0; l < N; l++) {
     share[l] = measure ? MeasuredShare(*rings[l]) : rings[l]->factor;
     restitution[l] = rings[l]->sides.restitution;
@@ -1218,7 +1225,7 @@ inline __attribute__((always_inline)) bool PassRingsIn(_TBSimulation* sim, HeldR
   // The points' normal impulses of the pass so far.
   V impulses[kMost];
   for (int i = 0; i < count; i++) {
-    #pragma GCC unroll 8
+    #pragma GCC unroll 16
     for (int l = 0; l < N; l++) impulses[i][l] = k[i][l]->lastConstraintImpulse;
   }
   bool answered = false;
@@ -1230,7 +1237,7 @@ inline __attribute__((always_inline)) bool PassRingsIn(_TBSimulation* sim, HeldR
     const Quad n = normal[i], rv = rvs[i];
     const V target = terms[i].z;
     const V vn = rv.x * n.x + rv.y * n.y + rv.z * n.z;
-    const Mask on = vn - target < floor;
+    const Mask on = bheld::Less(vn - target, floor);
     if (!bheld::Any(on)) continue;
     const Quad v0 = bheld::ContactVelocityLanes(m, spins[0], spins[1], r1[i], r2[i]);
     const V closing = Select(fresh, -vn, -Dot(v0, n));
@@ -1243,23 +1250,24 @@ inline __attribute__((always_inline)) bool PassRingsIn(_TBSimulation* sim, HeldR
     if (make.m2) bheld::ApplyChange(m[1], make.t2, q[1], given0, dv[1], dw[1]);
     const V response = terms[i].x;
     const V stopped = closing - -Dot(bheld::ContactVelocityLanes(m, spins[0], spins[1], r1[i], r2[i]), n);
-    const V impulse = Select((response > splat(0.0f)) & (stopped > splat(0.0f)), stopped / response, splat(0.0f));
+    const V impulse = Select(bheld::Greater(response, splat(0.0f)) & bheld::Greater(stopped, splat(0.0f)),
+                             stopped / response, splat(0.0f));
     impulses[i] = Select(on, impulses[i] + impulse, impulses[i]);
     // Written in every lane, with no branch on the lane's mark: a lane left out writes back the
     // impulse it read from the same contact.
-    #pragma GCC unroll 8
+    #pragma GCC unroll 16
     for (int l = 0; l < N; l++) k[i][l]->lastConstraintImpulse = impulses[i][l];
     fresh &= ~on;
-    if (bheld::Any(on & (vn - target < splat(-settled)))) answered = true;
+    if (bheld::Any(on & bheld::Less(vn - target, splat(-settled)))) answered = true;
   }
   // The rings' loads bound the friction each point may give.
   V load = splat(0.0f);
   for (int i = 0; i < count; i++) load += terms[i].y + impulses[i];
   V mu;
-  #pragma GCC unroll 8
+  #pragma GCC unroll 16
   for (int l = 0; l < N; l++) mu[l] = rings[l]->friction;
-  const V limit = Select(load > splat(0.0f), mu * load * factor, splat(0.0f));
-  const Mask held = limit > splat(0.0f);
+  const V limit = Select(bheld::Greater(load, splat(0.0f)), mu * load * factor, splat(0.0f));
+  const Mask held = bheld::Greater(limit, splat(0.0f));
   const bool face = bheld::IsFace(count);
   if (bheld::Any(held) && (make.y1.body || make.y2.body))
     for (int i = 0; i < count; i++) {
@@ -1268,7 +1276,7 @@ inline __attribute__((always_inline)) bool PassRingsIn(_TBSimulation* sim, HeldR
                           : bheld::ContactVelocityLanes(m, spins[0], spins[1], r1[i], r2[i]);
       const Quad vt = v + n * -Dot(v, n);
       const V speed = bheld::Sqrt(Dot(vt, vt));
-      Mask on = held & (speed != splat(0.0f));
+      Mask on = held & bheld::NotEqual(speed, splat(0.0f));
       const Quad u = vt * (splat(1.0f) / speed);
       V kk = splat(0.0f);
       if (face) {
@@ -1278,33 +1286,33 @@ inline __attribute__((always_inline)) bool PassRingsIn(_TBSimulation* sim, HeldR
         if (make.y1.body) kk += bheld::AccAlong(make.y1, q[0], r1[i], u);
         if (make.y2.body) kk += bheld::AccAlong(make.y2, q[1], r2[i], u);
       }
-      on &= ~(kk <= splat(0.0f));
+      on &= ~bheld::LessOrEqual(kk, splat(0.0f));
       if (!bheld::Any(on)) continue;
       // The impulse of this pass so far (size and direction), the new one stopping the slide at the
       // point, and the sum cut back into the cone.
       const float* tangentOf[N];
       V lastFriction;
-      #pragma GCC unroll 8
+      #pragma GCC unroll 16
       for (int l = 0; l < N; l++) tangentOf[l] = k[i][l]->tangent, lastFriction[l] = k[i][l]->lastConstraintFrictionImpulse;
       const Quad old = bheld::QuadIn4s<V>(tangentOf) * lastFriction;
       Quad sum = old + u * (-speed / kk);
       V size = bheld::Sqrt(Dot(sum, sum));
-      const Mask over = size > limit;
-      sum = Select(over, sum * Select(size > splat(0.0f), limit / size, splat(0.0f)), sum);
+      const Mask over = bheld::Greater(size, limit);
+      sum = Select(over, sum * Select(bheld::Greater(size, splat(0.0f)), limit / size, splat(0.0f)), sum);
       size = Select(over, limit, size);
       Quad d = sum - old;
       const V change = bheld::Sqrt(Dot(d, d));
-      const Mask sized = size > splat(0.0f);
+      const Mask sized = bheld::Greater(size, splat(0.0f));
       const Quad zero = {splat(0.0f), splat(0.0f), splat(0.0f)};
       const Quad tangent = Select(sized, sum * (splat(1.0f) / size), zero);
       bheld::QuadStoreAllWithOne(tangent, out);
-      #pragma GCC unroll 8
+      #pragma GCC unroll 16
       for (int l = 0; l < N; l++) {
         if (!on[l]) continue;
         memcpy(k[i][l]->tangent, &out[l], sizeof(out[l]));
         k[i][l]->lastConstraintFrictionImpulse = size[l];
       }
-      const Mask moved = on & (change != splat(0.0f));
+      const Mask moved = on & bheld::NotEqual(change, splat(0.0f));
       d = d * (splat(1.0f) / change);
       if (face) {
         if (make.y1.body) bheld::FaceImpulse(m[0], make.y1, q[0], moved, change, d, r1[i], n);
@@ -1316,15 +1324,15 @@ inline __attribute__((always_inline)) bool PassRingsIn(_TBSimulation* sim, HeldR
           bheld::ApplyImpulse(m[1], make.y2, q[1], moved, change, d, r2[i]);
         }
       }
-      if (bheld::Any(moved & (change * kk > splat(settled)))) answered = true;
+      if (bheld::Any(moved & bheld::Greater(change * kk, splat(settled)))) answered = true;
     }
   bheld::QuadStoreAll(pairVelocity() - before, out);
-  #pragma GCC unroll 8
+  #pragma GCC unroll 16
   for (int l = 0; l < N; l++) rings[l]->stopped += out[l];
   // Each lane's x, y and z into its body's vector, whose fourth float is kept: a whole vector is written.
   auto put = [&](const Quad& v, _TBBody* const* lanes, float (_TBBody::*field)[4]) BHELD_LANES_INLINE {
     bheld::QuadStoreAll(v, out);
-    #pragma GCC unroll 8
+    #pragma GCC unroll 16
     for (int l = 0; l < N; l++) {
       float* dest = lanes[l]->*field;
       Lanes x = out[l];
@@ -1360,6 +1368,11 @@ __attribute__((target("avx"))) bool PassRings8(_TBSimulation* sim, HeldRing* con
 BCOL_WIDE512 bool PassRings8Wide512(_TBSimulation* sim, HeldRing* const* rings, bool measure, float settled) {
   return PassRingsIn<bheld::Lanes8>(sim, rings, measure, settled);
 }
+
+/// PassRings8 for sixteen rings, with AVX-512.
+BCOL_WIDE512 bool PassRings16Wide512(_TBSimulation* sim, HeldRing* const* rings, bool measure, float settled) {
+  return PassRingsIn<bheld::Lanes16>(sim, rings, measure, settled);
+}
 #endif
 
 /// PassRings8 in the widest form the CPU runs.
@@ -1392,10 +1405,17 @@ bool HeldImpulsePass(_TBSimulation* sim, bool measure) {
       if (PassRing(sim, heldRings[(size_t)unit.ring[0]], measure, settled)) answered = true;
       continue;
     }
-    HeldRing* rings[8];
+    HeldRing* rings[16];
     for (int l = 0; l < unit.lanes; l++) rings[l] = &heldRings[(size_t)unit.ring[l]];
-    if (unit.lanes == 8 ? PassRings8Widest(sim, rings, measure, settled) : PassRings4(sim, rings, measure, settled))
-      answered = true;
+    bool unitAnswered;
+#if defined(__x86_64__) || defined(__i386__)
+    // Sixteen together only where the schedule found the AVX-512 copies switched on.
+    if (unit.lanes == 16) unitAnswered = PassRings16Wide512(sim, rings, measure, settled);
+    else
+#endif
+      unitAnswered = unit.lanes == 8 ? PassRings8Widest(sim, rings, measure, settled)
+                                     : PassRings4(sim, rings, measure, settled);
+    if (unitAnswered) answered = true;
   }
   return answered;
 }

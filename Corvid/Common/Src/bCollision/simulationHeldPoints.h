@@ -16,9 +16,10 @@
 #include "simulationPhases.h"
 #include "simulationVec.h"
 
-/// The most held rings of one make that the contact passes answer together, in lanes: 8 where the CPU
-/// runs AVX, else 4. `lanes` 4 asks for four (a test compares the two forms), 8 or 0 for the widest the
-/// CPU runs, anything else changes nothing; returns the width now asked for.
+/// The most held rings of one make that the contact passes answer together, in lanes: 16 where the CPU
+/// runs the AVX-512 copies of the kernels (bcol::wide512), 8 where it runs AVX, else 4. `lanes` 4 or 8
+/// asks for at most that many (a test compares the forms), 16 or 0 for the widest the CPU runs, anything
+/// else changes nothing; returns the width the passes now take.
 int bSimulationHeldLanes(int lanes);
 
 namespace bheld {
@@ -237,9 +238,11 @@ BHELD_INLINE float PointResponse(const Side& y1, const Side& y2, const float* r1
 
 /// Eight floats in lanes, for the rings answered eight at a time where the CPU runs AVX.
 typedef float Lanes8 __attribute__((vector_size(32)));
+/// Sixteen, for the rings answered sixteen at a time where the CPU runs AVX-512.
+typedef float Lanes16 __attribute__((vector_size(64)));
 
-/// The lanes' count of a float vector V (bmotion::Lanes or Lanes8) and its mask (what its comparisons
-/// give: all bits set in a lane where it holds).
+/// The lanes' count of a float vector V (bmotion::Lanes, Lanes8 or Lanes16) and its mask (what its
+/// comparisons give: all bits set in a lane where it holds).
 template <class V>
 constexpr int kLanesOf = (int)(sizeof(V) / sizeof(float));
 template <class V>
@@ -283,17 +286,23 @@ BHELD_INLINE bmotion::Lanes Sqrt(bmotion::Lanes x) {
 /// because the file itself is built without AVX and may not name its intrinsics.
 template <class V>
 BHELD_INLINE V Sqrt(const V& x) {
-  static_assert(kLanesOf<V> == 8);
+  static_assert(kLanesOf<V> == 8 || kLanesOf<V> == 16);
   // Clang checks an instruction written out against the function's own target, which lacks AVX, and
-  // refuses it: there the two fours are taken.
+  // refuses it: there the two fours (or eights) are taken.
 #if (defined(__x86_64__) || defined(__i386__)) && !defined(__clang__)
   V r;
   __asm__("vsqrtps %1, %0" : "=v"(r) : "v"(x));
   return r;
 #else
-  const bmotion::Lanes low = Sqrt(__builtin_shufflevector(x, x, 0, 1, 2, 3));
-  const bmotion::Lanes high = Sqrt(__builtin_shufflevector(x, x, 4, 5, 6, 7));
-  return __builtin_shufflevector(low, high, 0, 1, 2, 3, 4, 5, 6, 7);
+  if constexpr (kLanesOf<V> == 8) {
+    const bmotion::Lanes low = Sqrt(__builtin_shufflevector(x, x, 0, 1, 2, 3));
+    const bmotion::Lanes high = Sqrt(__builtin_shufflevector(x, x, 4, 5, 6, 7));
+    return __builtin_shufflevector(low, high, 0, 1, 2, 3, 4, 5, 6, 7);
+  } else {
+    const Lanes8 low = Sqrt(__builtin_shufflevector(x, x, 0, 1, 2, 3, 4, 5, 6, 7));
+    const Lanes8 high = Sqrt(__builtin_shufflevector(x, x, 8, 9, 10, 11, 12, 13, 14, 15));
+    return __builtin_shufflevector(low, high, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+  }
 #endif
 }
 
@@ -311,6 +320,38 @@ template <class V>
 BHELD_INLINE QuadIn<V> QuadIn4s(const float* const* p) {
   if constexpr (kLanesOf<V> == 4) {
     return QuadOf(p);
+  } else if constexpr (kLanesOf<V> == 16) {
+    // Vectors i, i + 4, i + 8 and i + 12 in the four quarters of one, then the four transposed within
+    // the quarters, as the eight are within their halves.
+    using bmotion::Load;
+    auto quarters = [p](int i) __attribute__((always_inline)) {
+#if (defined(__x86_64__) || defined(__i386__)) && !defined(__clang__)
+      // Each vector put in its quarter straight from memory, written out: the compiler joins the four
+      // by loads and two rounds of shuffles, each join of halves a shuffle and a move more.
+      typedef float Four[4];
+      V r;
+      __asm__("vmovups %1, %x0\n\t"
+              "vinsertf32x4 $1, %2, %t0, %t0\n\t"
+              "vinsertf32x4 $2, %3, %g0, %g0\n\t"
+              "vinsertf32x4 $3, %4, %g0, %g0"
+              : "=&v"(r)
+              : "m"(*(const Four*)p[i]), "m"(*(const Four*)p[i + 4]), "m"(*(const Four*)p[i + 8]),
+                "m"(*(const Four*)p[i + 12]));
+      return r;
+#else
+      const Lanes8 low = __builtin_shufflevector(Load(p[i]), Load(p[i + 4]), 0, 1, 2, 3, 4, 5, 6, 7);
+      const Lanes8 high = __builtin_shufflevector(Load(p[i + 8]), Load(p[i + 12]), 0, 1, 2, 3, 4, 5, 6, 7);
+      return (V)__builtin_shufflevector(low, high, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+#endif
+    };
+    const V a = quarters(0), b = quarters(1), c = quarters(2), d = quarters(3);
+    const V ab01 = __builtin_shufflevector(a, b, 0, 16, 1, 17, 4, 20, 5, 21, 8, 24, 9, 25, 12, 28, 13, 29);
+    const V cd01 = __builtin_shufflevector(c, d, 0, 16, 1, 17, 4, 20, 5, 21, 8, 24, 9, 25, 12, 28, 13, 29);
+    const V ab23 = __builtin_shufflevector(a, b, 2, 18, 3, 19, 6, 22, 7, 23, 10, 26, 11, 27, 14, 30, 15, 31);
+    const V cd23 = __builtin_shufflevector(c, d, 2, 18, 3, 19, 6, 22, 7, 23, 10, 26, 11, 27, 14, 30, 15, 31);
+    return {__builtin_shufflevector(ab01, cd01, 0, 1, 16, 17, 4, 5, 20, 21, 8, 9, 24, 25, 12, 13, 28, 29),
+            __builtin_shufflevector(ab01, cd01, 2, 3, 18, 19, 6, 7, 22, 23, 10, 11, 26, 27, 14, 15, 30, 31),
+            __builtin_shufflevector(ab23, cd23, 0, 1, 16, 17, 4, 5, 20, 21, 8, 9, 24, 25, 12, 13, 28, 29)};
   } else {
     // Vectors i and i + 4 in the two halves of one, then the four transposed within the halves: a
     // transpose of each four and a join of the halves after it takes twice the shuffles.
@@ -350,6 +391,24 @@ BHELD_INLINE void QuadStoreAllWith(const QuadIn<V>& q, const V& w, bmotion::Lane
     out[1] = __builtin_shufflevector(xy01, z01, 2, 3, 6, 7);
     out[2] = __builtin_shufflevector(xy23, z23, 0, 1, 4, 5);
     out[3] = __builtin_shufflevector(xy23, z23, 2, 3, 6, 7);
+  } else if constexpr (kLanesOf<V> == 16) {
+    // Lanes i, i + 4, i + 8 and i + 12 in one vector's quarters, as QuadIn4s takes them in.
+    const V xy01 = __builtin_shufflevector(q.x, q.y, 0, 16, 1, 17, 4, 20, 5, 21, 8, 24, 9, 25, 12, 28, 13, 29);
+    const V xy23 = __builtin_shufflevector(q.x, q.y, 2, 18, 3, 19, 6, 22, 7, 23, 10, 26, 11, 27, 14, 30, 15, 31);
+    const V z01 = __builtin_shufflevector(q.z, w, 0, 16, 1, 17, 4, 20, 5, 21, 8, 24, 9, 25, 12, 28, 13, 29);
+    const V z23 = __builtin_shufflevector(q.z, w, 2, 18, 3, 19, 6, 22, 7, 23, 10, 26, 11, 27, 14, 30, 15, 31);
+    const V v[4] = {
+        __builtin_shufflevector(xy01, z01, 0, 1, 16, 17, 4, 5, 20, 21, 8, 9, 24, 25, 12, 13, 28, 29),
+        __builtin_shufflevector(xy01, z01, 2, 3, 18, 19, 6, 7, 22, 23, 10, 11, 26, 27, 14, 15, 30, 31),
+        __builtin_shufflevector(xy23, z23, 0, 1, 16, 17, 4, 5, 20, 21, 8, 9, 24, 25, 12, 13, 28, 29),
+        __builtin_shufflevector(xy23, z23, 2, 3, 18, 19, 6, 7, 22, 23, 10, 11, 26, 27, 14, 15, 30, 31)};
+    #pragma GCC unroll 4
+    for (int i = 0; i < 4; i++) {
+      out[i] = __builtin_shufflevector(v[i], v[i], 0, 1, 2, 3);
+      out[i + 4] = __builtin_shufflevector(v[i], v[i], 4, 5, 6, 7);
+      out[i + 8] = __builtin_shufflevector(v[i], v[i], 8, 9, 10, 11);
+      out[i + 12] = __builtin_shufflevector(v[i], v[i], 12, 13, 14, 15);
+    }
   } else {
     // Lane i and lane i + 4 in one vector's halves, as QuadIn4s takes them in.
     const V xy01 = __builtin_shufflevector(q.x, q.y, 0, 8, 1, 9, 4, 12, 5, 13);
@@ -599,10 +658,10 @@ BHELD_INLINE float PointFriction(Motion& m, _TBSimulation* sim, const Sides& s, 
 
 // --- Rings in lanes ---
 // Rings whose bodies are all apart from each other's give the same bits taken in any order, so four (or,
-// with AVX, eight) of them of one make (the same sides taking part, moving and turning, as many points)
-// are answered together, a ring in each lane: the kernels above with each lane's own bodies, a point's
-// part given only in the lanes where the ring's kernel would give it. V is the float vector of the
-// lanes (bmotion::Lanes or Lanes8).
+// with AVX, eight, with AVX-512 sixteen) of them of one make (the same sides taking part, moving and
+// turning, as many points) are answered together, a ring in each lane: the kernels above with each
+// lane's own bodies, a point's answer given only in the lanes where the ring's kernel would give it. V is
+// the float vector of the lanes (bmotion::Lanes, Lanes8 or Lanes16).
 
 /// Whether any lane of m holds.
 BHELD_INLINE bool Any(bmotion::LaneIndex m) {
@@ -614,8 +673,12 @@ BHELD_INLINE bool Any(bmotion::LaneIndex m) {
 }
 template <class M>
 BHELD_INLINE bool Any(const M& m) {
-  static_assert(sizeof(M) == 32);
-  return Any(__builtin_shufflevector(m, m, 0, 1, 2, 3) | __builtin_shufflevector(m, m, 4, 5, 6, 7));
+  static_assert(sizeof(M) == 32 || sizeof(M) == 64);
+  if constexpr (sizeof(M) == 64)
+    return Any(__builtin_shufflevector(m, m, 0, 1, 2, 3, 4, 5, 6, 7) |
+               __builtin_shufflevector(m, m, 8, 9, 10, 11, 12, 13, 14, 15));
+  else
+    return Any(__builtin_shufflevector(m, m, 0, 1, 2, 3) | __builtin_shufflevector(m, m, 4, 5, 6, 7));
 }
 /// Whether every lane of m holds.
 template <class M>
@@ -631,6 +694,36 @@ BHELD_INLINE QuadIn<V> Select(const MaskOf<V>& m, const QuadIn<V>& a, const Quad
   return {Select(m, a.x, b.x), Select(m, a.y, b.y), Select(m, a.z, b.z)};
 }
 
+/// The lanes where a and b compare as `predicate` has it (vcmpps's: 0 equal, 1 less, 2 less or equal,
+/// 4 not equal, each as the operators ==, <, <= and != take them). Sixteen lanes are compared by the
+/// instruction written out: the forms here are built without AVX-512 and inlined into its copies only
+/// later, and the compiler takes their comparisons of sixteen lanes one lane at a time.
+template <int predicate, class V>
+BHELD_INLINE MaskOf<V> Compare(const V& a, const V& b) {
+#if (defined(__x86_64__) || defined(__i386__)) && !defined(__clang__)
+  if constexpr (kLanesOf<V> == 16) {
+    MaskOf<V> r;
+    __asm__("vcmpps %3, %2, %1, %%k1\n\tvpmovm2d %%k1, %0" : "=v"(r) : "v"(a), "v"(b), "i"(predicate) : "k1");
+    return r;
+  }
+#endif
+  if constexpr (predicate == 0) return a == b;
+  else if constexpr (predicate == 1) return a < b;
+  else if constexpr (predicate == 2) return a <= b;
+  else {
+    static_assert(predicate == 4);
+    return a != b;
+  }
+}
+template <class V>
+BHELD_INLINE MaskOf<V> Less(const V& a, const V& b) { return Compare<1>(a, b); }
+template <class V>
+BHELD_INLINE MaskOf<V> LessOrEqual(const V& a, const V& b) { return Compare<2>(a, b); }
+template <class V>
+BHELD_INLINE MaskOf<V> Greater(const V& a, const V& b) { return Compare<1>(b, a); }
+template <class V>
+BHELD_INLINE MaskOf<V> NotEqual(const V& a, const V& b) { return Compare<4>(a, b); }
+
 /// One side of the lanes' rings, a ring's body in each lane: what the kernels read of it.
 template <class V>
 struct SideLanes {
@@ -641,14 +734,14 @@ struct SideLanes {
 template <class V>
 BHELD_INLINE SideLanes<V> SideLanesOf(const Side* const* s) {
   SideLanes<V> q;
-  #pragma GCC unroll 8
+  #pragma GCC unroll 16
   for (int l = 0; l < kLanesOf<V>; l++)
     q.massInverse[l] = s[l]->massInverse, q.minSpeed[l] = s[l]->minSpeed, q.minSpeedBelow[l] = s[l]->minSpeedBelow;
   // The lanes' sides share their flags: all turn, or none does (and the inertia is not read).
   if (!s[0]->rotates) return q;
   for (int i = 0; i < 3; i++) {
     const float* rows[kLanesOf<V>];
-    #pragma GCC unroll 8
+    #pragma GCC unroll 16
     for (int l = 0; l < kLanesOf<V>; l++) rows[l] = s[l]->body->worldSpaceMoIInverse[i];
     const QuadIn<V> row = QuadIn4s<V>(rows);
     q.inertia[i][0] = row.x, q.inertia[i][1] = row.y, q.inertia[i][2] = row.z;
@@ -688,8 +781,8 @@ BHELD_INLINE void ApplyChange(BodyMotionLanes<V>& m, const Side& make, const Sid
   if (make.floored) {
     // Kept in registers: components reached through pointers would be stored one vector at a time
     // and read back as one wider copy below, which waits for the stores.
-    auto floor = [&s](V x) __attribute__((always_inline)) {
-      const MaskOf<V> within = (x <= s.minSpeed) & (x >= s.minSpeedBelow);
+    auto floor = [&s](const V& x) __attribute__((always_inline)) {
+      const MaskOf<V> within = LessOrEqual(x, s.minSpeed) & LessOrEqual(s.minSpeedBelow, x);
       return (V)((MaskOf<V>)x & ~within);
     };
     v = {floor(v.x), floor(v.y), floor(v.z)};
@@ -764,7 +857,7 @@ BHELD_INLINE MaskOf<V> ReduceAlongLanes(const Sides& make, const SideLanes<V>* q
   V k = SplatIn<V>(0.0f);
   if (make.m1) k += AccAlong(make.t1, q[0], r1, u);
   if (make.m2) k += AccAlong(make.t2, q[1], r2, u);
-  const MaskOf<V> given = (v != SplatIn<V>(0.0f)) & (k * v != SplatIn<V>(0.0f));
+  const MaskOf<V> given = NotEqual(v, SplatIn<V>(0.0f)) & NotEqual(k * v, SplatIn<V>(0.0f));
   const V J = fraction * v / k;
   const Side* sides[2] = {&make.t1, &make.t2};
   const bool takes[2] = {make.m1, make.m2};
