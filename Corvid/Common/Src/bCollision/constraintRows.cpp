@@ -1173,40 +1173,44 @@ inline __attribute__((always_inline)) void ApplyToBody(_TBBody* b, Stage stage, 
     bBodyApplyDisplacement(b, F, dir, point);
 }
 
-/// A body's force and torque while the force stage's rows on it are applied.
+/// A body's force and torque while the force stage's rows on it are applied, x, y and z in the first
+/// three lanes of a vector each, so that they stay in registers from row to row.
 struct HeldForce {
   _TBBody* body;
   bool takes, turns;
-  float f0, f1, f2, t0, t1, t2;
+  Float4 force, torque;
 };
 
-/// bBodyApplyForce in line, with the same operations: F along dir at offset r (no turn where the body
-/// does not turn) added to the held force and torque.
+/// bBodyApplyForce in line, with the same operations lane by lane: F along dir at offset r (no turn
+/// where the body does not turn) added to the held force and torque. The fourth lanes are never stored.
 inline __attribute__((always_inline)) void AddForce(HeldForce& h, float F, const float* dir, const float* r) {
-  const float f0 = dir[0] * F, f1 = dir[1] * F, f2 = dir[2] * F;
-  h.f0 += f0, h.f1 += f1, h.f2 += f2;
+  const Float4 f = Load4(dir) * Splat(F);
+  h.force = h.force + f;
   if (!h.turns) return;
-  h.t0 += f1 * r[2] - f2 * r[1];
-  h.t1 += f2 * r[0] - f0 * r[2];
-  h.t2 += f0 * r[1] - f1 * r[0];
+  const Float4 R = Load4(r);
+  // Lane k: f[k + 1] * r[k + 2] - f[k + 2] * r[k + 1], the indices taken mod 3.
+  const Float4 fYZX = __builtin_shufflevector(f, f, 1, 2, 0, 3), fZXY = __builtin_shufflevector(f, f, 2, 0, 1, 3);
+  const Float4 rYZX = __builtin_shufflevector(R, R, 1, 2, 0, 3), rZXY = __builtin_shufflevector(R, R, 2, 0, 1, 3);
+  h.torque = h.torque + (fYZX * rZXY - fZXY * rYZX);
 }
 
 /// Holds an awake, driven body's force and torque (takes is false for none or any other body).
 inline __attribute__((always_inline)) HeldForce HoldForce(_TBBody* b) {
   HeldForce h = {b, b && !(b->state & BBODYSTATE_DISABLED) && !(b->flags & BBODYFLAG_KINEMATIC),
-                 addAngularEffects && b && !(b->flags & BBODYFLAG_NOROTATION), 0, 0, 0, 0, 0, 0};
-  if (h.takes) {
-    h.f0 = b->force[0], h.f1 = b->force[1], h.f2 = b->force[2];
-    h.t0 = b->torque[0], h.t1 = b->torque[1], h.t2 = b->torque[2];
-  }
+                 addAngularEffects && b && !(b->flags & BBODYFLAG_NOROTATION), Splat(0), Splat(0)};
+  if (h.takes) h.force = Load4(b->force), h.torque = Load4(b->torque);
   return h;
+}
+
+/// The first three lanes of v stored at p; p[3] keeps what it holds.
+inline __attribute__((always_inline)) void Store3(float* p, Float4 v) {
+  Store4(p, __builtin_shufflevector(v, Load4(p), 0, 1, 2, 7));
 }
 
 inline __attribute__((always_inline)) void ReleaseForce(const HeldForce& h) {
   if (!h.takes) return;
-  _TBBody* b = h.body;
-  b->force[0] = h.f0, b->force[1] = h.f1, b->force[2] = h.f2;
-  b->torque[0] = h.t0, b->torque[1] = h.t1, b->torque[2] = h.t2;
+  Store3(h.body->force, h.force);
+  Store3(h.body->torque, h.torque);
 }
 
 /// The force stage's contact rows from row i on while they are on the first one's pair of bodies,
