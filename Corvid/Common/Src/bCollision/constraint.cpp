@@ -476,6 +476,21 @@ inline bool AnyLane(const float* p) {
 #endif
 }
 
+/// AnyLane in the wider version (AVX) by one test of the eight lanes' bits but their signs.
+template <bool Wide>
+inline __attribute__((always_inline)) bool AnyLaneOf(const float* p) {
+#if QF_SPLAT_FROM_MATRIX
+  if (Wide) {
+    const Int8 magnitude = {0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF,
+                            0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF};
+    bool zero;
+    __asm__("vptest %2, %1" : "=@ccz"(zero) : "x"(magnitude), "m"(*(const Float8*)p));
+    return !zero;
+  }
+#endif
+  return AnyLane(p);
+}
+
 /// The lanes of big (all bits set or clear in each) that are clear, as bits.
 inline __attribute__((always_inline)) unsigned char SmallLanes(const Int8& big) {
 #if defined(__x86_64__) || defined(__i386__)
@@ -501,7 +516,7 @@ struct LaneColumn {
 /// The rows of a pivot's column (LaneColumn) take their multiples of the pivot row, whose span holds
 /// Width columns (kept in registers; -1: any number, 0: none), and of its right-hand side pv; finite
 /// loses the lanes whose multiple is infinite or NaN.
-template <int Width>
+template <int Width, bool Wide>
 inline __attribute__((always_inline)) void EliminateLaneColumn(const LaneColumn& col, const Float8& pv, Int8& finite) {
   const Float8 zero = {0, 0, 0, 0, 0, 0, 0, 0};
   const size_t pitch = (size_t)col.n * kLanes;
@@ -516,7 +531,7 @@ inline __attribute__((always_inline)) void EliminateLaneColumn(const LaneColumn&
   float* entry = col.M + (size_t)col.s * kLanes;
   float* b = col.vec;
   for (int i = 0; i < col.end; i++, entry += pitch, b += kLanes) {
-    if (i == col.s || !AnyLane(entry)) continue;
+    if (i == col.s || !AnyLaneOf<Wide>(entry)) continue;
     Float8 c;
     memcpy(&c, entry, sizeof(c));
     KeepFiniteLanes(ok, c);
@@ -549,12 +564,12 @@ inline __attribute__((always_inline)) void EliminateLaneColumn(const LaneColumn&
 
 /// EliminateLaneColumn with a pivot row of Width columns, kept in registers where Width is at most
 /// kWidest (the registers the instructions have room for), else read as it goes.
-template <int kWidest, int Width>
+template <int kWidest, int Width, bool Wide>
 inline __attribute__((always_inline)) void EliminateWideColumn(const LaneColumn& col, const Float8& pv, Int8& finite) {
   if constexpr (Width <= kWidest)
-    EliminateLaneColumn<Width>(col, pv, finite);
+    EliminateLaneColumn<Width, Wide>(col, pv, finite);
   else
-    EliminateLaneColumn<-1>(col, pv, finite);
+    EliminateLaneColumn<-1, Wide>(col, pv, finite);
 }
 
 /// The elimination of Eliminate, one matrix to a lane. A lane's row without the pivot's column (its
@@ -562,7 +577,7 @@ inline __attribute__((always_inline)) void EliminateWideColumn(const LaneColumn&
 /// sign of a zero, and its right-hand side is left as it is by a select; the span is the union of the
 /// lanes' spans, over which each lane's pivot row is 0 outside its own. Both hold only while the pivot
 /// rows and the multiples are finite, which every lane's entries are checked for.
-template <int kWidest>
+template <int kWidest, bool Wide>
 inline __attribute__((always_inline)) int EliminateLanesIn(float* M, float* vec, int n, unsigned char* small) {
   const Float8 zero = {0, 0, 0, 0, 0, 0, 0, 0};
   const Float8 one = {1, 1, 1, 1, 1, 1, 1, 1};
@@ -580,10 +595,10 @@ inline __attribute__((always_inline)) int EliminateLanesIn(float* M, float* vec,
     small[s] = SmallLanes(big);
     // The pivot rows' non-zero entries past the pivot lie in [first, last] (none where last is s).
     int last = n - 1;
-    while (last > s && !AnyLane(rowS + (size_t)last * kLanes)) last--;
+    while (last > s && !AnyLaneOf<Wide>(rowS + (size_t)last * kLanes)) last--;
     int first = s + 1;
     if (last > s)
-      while (!AnyLane(rowS + (size_t)first * kLanes)) first++;
+      while (!AnyLaneOf<Wide>(rowS + (size_t)first * kLanes)) first++;
     for (int j = first; j <= last; j++) {
       Float8 v;
       memcpy(&v, rowS + (size_t)j * kLanes, sizeof(v));
@@ -597,23 +612,23 @@ inline __attribute__((always_inline)) int EliminateLanesIn(float* M, float* vec,
     memcpy(vec + (size_t)s * kLanes, &pv, sizeof(pv));
     memcpy(rowS + (size_t)s * kLanes, &one, sizeof(one));
     int end = n;
-    while (end - 1 > s && !AnyLane(M + (size_t)(end - 1) * pitch + (size_t)s * kLanes)) end--;
+    while (end - 1 > s && !AnyLaneOf<Wide>(M + (size_t)(end - 1) * pitch + (size_t)s * kLanes)) end--;
     const LaneColumn column = {M, vec, n, s, end, first, last};
     switch (last > s ? last - first + 1 : 0) {
-      case 0: EliminateLaneColumn<0>(column, pv, finite); break;
-      case 1: EliminateLaneColumn<1>(column, pv, finite); break;
-      case 2: EliminateLaneColumn<2>(column, pv, finite); break;
-      case 3: EliminateLaneColumn<3>(column, pv, finite); break;
-      case 4: EliminateLaneColumn<4>(column, pv, finite); break;
-      case 5: EliminateLaneColumn<5>(column, pv, finite); break;
-      case 6: EliminateLaneColumn<6>(column, pv, finite); break;
-      case 7: EliminateLaneColumn<7>(column, pv, finite); break;
-      case 8: EliminateLaneColumn<8>(column, pv, finite); break;
-      case 9: EliminateWideColumn<kWidest, 9>(column, pv, finite); break;
-      case 10: EliminateWideColumn<kWidest, 10>(column, pv, finite); break;
-      case 11: EliminateWideColumn<kWidest, 11>(column, pv, finite); break;
-      case 12: EliminateWideColumn<kWidest, 12>(column, pv, finite); break;
-      default: EliminateLaneColumn<-1>(column, pv, finite); break;
+      case 0: EliminateLaneColumn<0, Wide>(column, pv, finite); break;
+      case 1: EliminateLaneColumn<1, Wide>(column, pv, finite); break;
+      case 2: EliminateLaneColumn<2, Wide>(column, pv, finite); break;
+      case 3: EliminateLaneColumn<3, Wide>(column, pv, finite); break;
+      case 4: EliminateLaneColumn<4, Wide>(column, pv, finite); break;
+      case 5: EliminateLaneColumn<5, Wide>(column, pv, finite); break;
+      case 6: EliminateLaneColumn<6, Wide>(column, pv, finite); break;
+      case 7: EliminateLaneColumn<7, Wide>(column, pv, finite); break;
+      case 8: EliminateLaneColumn<8, Wide>(column, pv, finite); break;
+      case 9: EliminateWideColumn<kWidest, 9, Wide>(column, pv, finite); break;
+      case 10: EliminateWideColumn<kWidest, 10, Wide>(column, pv, finite); break;
+      case 11: EliminateWideColumn<kWidest, 11, Wide>(column, pv, finite); break;
+      case 12: EliminateWideColumn<kWidest, 12, Wide>(column, pv, finite); break;
+      default: EliminateLaneColumn<-1, Wide>(column, pv, finite); break;
     }
   }
   int all = -1;
@@ -622,17 +637,17 @@ inline __attribute__((always_inline)) int EliminateLanesIn(float* M, float* vec,
 }
 
 __attribute__((noinline)) int EliminateLanesBase(float* M, float* vec, int n, unsigned char* small) {
-  return EliminateLanesIn<8>(M, vec, n, small);
+  return EliminateLanesIn<8, false>(M, vec, n, small);
 }
 
 #if defined(__x86_64__) || defined(__i386__)
 __attribute__((noinline, target("avx"))) int EliminateLanesAvx(float* M, float* vec, int n, unsigned char* small) {
-  return EliminateLanesIn<8>(M, vec, n, small);
+  return EliminateLanesIn<8, true>(M, vec, n, small);
 }
 
 __attribute__((noinline)) BCOL_WIDE512 int EliminateLanesAvx512(float* M, float* vec, int n, unsigned char* small) {
   // Its 32 registers hold a pivot row of up to twelve columns.
-  return EliminateLanesIn<12>(M, vec, n, small);
+  return EliminateLanesIn<12, true>(M, vec, n, small);
 }
 #endif
 
