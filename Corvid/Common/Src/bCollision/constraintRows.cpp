@@ -1084,26 +1084,44 @@ void SetupVector(_TBSimulation* s, int n, Stage stage) {
   RowWalk walk;
   ForceAccelerations accelerations;
   lastRel = nullptr;
+  // The contact rows' contacts as the set-up's walk found them, where they are this group's: read by
+  // index, where the walk would follow the ring from contact to contact.
+  _TBSimulationContact* const* const rowContact =
+      setUpContactCount > 0 && setUpContacts[0] == walk.contact ? setUpContacts.data() : nullptr;
+  const int contactRows = rowContact ? setUpContactCount : 0;
   for (int i = 0; i < n; i++) {
     if (stage == kForces && !lastRel && i + 4 <= n) {
       // Four points of one ring at once where each takes its own relative acceleration.
       _TBSimulationContact* four[4];
       int q = 0;
-      for (_TBSimulationContact* c = walk.contact; q < 4; q++, c = c->constraintGroupNext) {
-        const int f = s->solverFlags[i + q];
-        if (!c || (f & BCONSTRAINT_JOINT) || !(f & BCONSTRAINT_LAST)) break;
-        if (q > 0 && (c->body1 != four[0]->body1 || c->body2 != four[0]->body2)) break;
-        four[q] = c;
+      if (i + 4 <= contactRows) {
+        for (; q < 4; q++) {
+          _TBSimulationContact* const c = rowContact[i + q];
+          const int f = s->solverFlags[i + q];
+          if ((f & BCONSTRAINT_JOINT) || !(f & BCONSTRAINT_LAST)) break;
+          if (q > 0 && (c->body1 != four[0]->body1 || c->body2 != four[0]->body2)) break;
+          four[q] = c;
+        }
+      } else {
+        for (_TBSimulationContact* c = walk.contact; q < 4; q++, c = c->constraintGroupNext) {
+          const int f = s->solverFlags[i + q];
+          if (!c || (f & BCONSTRAINT_JOINT) || !(f & BCONSTRAINT_LAST)) break;
+          if (q > 0 && (c->body1 != four[0]->body1 || c->body2 != four[0]->body2)) break;
+          four[q] = c;
+        }
       }
       if (q == 4) {
         const float* points[4] = {four[0]->collision.impact, four[1]->collision.impact, four[2]->collision.impact,
                                   four[3]->collision.impact};
         const float* normals[4] = {s->normal[i], s->normal[i + 1], s->normal[i + 2], s->normal[i + 3]};
         accelerations.AtFour(s->a + i, s, four[0]->body1, four[0]->body2, points, normals);
-        for (q = 0; q < 4; q++) {
-          if (doIncremental) s->f[i + q] = four[q]->lastConstraintForce;
-          walk.Advance(i + q, n);
-        }
+        if (doIncremental)
+          for (q = 0; q < 4; q++) s->f[i + q] = four[q]->lastConstraintForce;
+        // Each of the four rows is the last of its contact: the walk moves on by four contacts.
+        if (i + 4 < contactRows)
+          walk.contact = rowContact[i + 4];
+        else
+          for (q = 0; q < 4; q++) walk.Advance(i + q, n);
         i += 3;
         continue;
       }
