@@ -1484,8 +1484,13 @@ void InterleaveLanes(float* M, float* vec, const WorldArrays* lanes, int count, 
   else
 #endif
     Interleave(M, matrices, (size_t)n * n);
+  // The right-hand sides' arrays in locals: the stores could change the lanes' pointers as far as the
+  // compiler knows.
+  const float* rhs[8];
+  for (int l = 0; l < 8; l++) rhs[l] = lanes[l < count ? l : 0].a;
   for (int i = 0; i < n; i++)
-    for (int l = 0; l < 8; l++) vec[i * 8 + l] = -lanes[l < count ? l : 0].a[i];
+#pragma GCC unroll 8
+    for (int l = 0; l < 8; l++) vec[i * 8 + l] = -rhs[l][i];
 }
 
 /// The force level over up to kGroupsTogether groups; the last group's row count (0: none left).
@@ -1546,9 +1551,13 @@ int SolveForceGroupsTogether(_TBSimulation* s) {
     if (g.holds) continue;
     if (together && g.lane >= 0) {
       const float* answer = laneVector.data() + g.lane;
-      for (int i = 0; i < g.n; i++) s->fChange[i] = answer[(size_t)i * BCELIMINATION_LANES];
+      float* const fChange = s->fChange;
+      int* const ignore = s->ignore;
+      const unsigned char* const small = smallPivots.data();
+      const unsigned laneBit = 1u << g.lane;
+      for (int i = 0; i < g.n; i++) fChange[i] = answer[(size_t)i * BCELIMINATION_LANES];
       for (int i = 0; i < g.n; i++)
-        if (smallPivots[(size_t)i] & (1u << g.lane)) s->ignore[i] = 2;
+        if (small[i] & laneBit) ignore[i] = 2;
     } else {
       EliminateGroup(s, g.n);
     }
