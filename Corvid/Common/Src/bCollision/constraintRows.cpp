@@ -106,22 +106,23 @@ struct RowColumns {
     for (int which = 0; which < 3; which++) {
       float* x = block + (size_t)which * 3 * stride;
       // Four rows' vectors turned into their x, y and z, four at a time.
+      const TBVector* const rows = from[which];
       for (int j = 0; j < stride; j += 4) {
-        Float4 v[4];
+        // Each row's vector loaded into a register of its own (a block copied to the stack would be
+        // read straight back from it).
+        Float4 v0, v1, v2, v3;
         if (j + 4 <= n) {
-          memcpy(v, from[which][j], sizeof(v));
+          v0 = Load4(rows[j]), v1 = Load4(rows[j + 1]), v2 = Load4(rows[j + 2]), v3 = Load4(rows[j + 3]);
         } else {
-          for (int q = 0; q < 4; q++) {
-            if (j + q < n)
-              memcpy(&v[q], from[which][j + q], sizeof(Float4));
-            else
-              v[q] = Splat(0);
-          }
+          v0 = j < n ? Load4(rows[j]) : Splat(0);
+          v1 = j + 1 < n ? Load4(rows[j + 1]) : Splat(0);
+          v2 = j + 2 < n ? Load4(rows[j + 2]) : Splat(0);
+          v3 = j + 3 < n ? Load4(rows[j + 3]) : Splat(0);
         }
-        const Float4 lo01 = __builtin_shufflevector(v[0], v[1], 0, 4, 1, 5);
-        const Float4 lo23 = __builtin_shufflevector(v[2], v[3], 0, 4, 1, 5);
-        const Float4 hi01 = __builtin_shufflevector(v[0], v[1], 2, 6, 3, 7);
-        const Float4 hi23 = __builtin_shufflevector(v[2], v[3], 2, 6, 3, 7);
+        const Float4 lo01 = __builtin_shufflevector(v0, v1, 0, 4, 1, 5);
+        const Float4 lo23 = __builtin_shufflevector(v2, v3, 0, 4, 1, 5);
+        const Float4 hi01 = __builtin_shufflevector(v0, v1, 2, 6, 3, 7);
+        const Float4 hi23 = __builtin_shufflevector(v2, v3, 2, 6, 3, 7);
         const Float4 xs = __builtin_shufflevector(lo01, lo23, 0, 1, 4, 5);
         const Float4 ys = __builtin_shufflevector(lo01, lo23, 2, 3, 6, 7);
         const Float4 zs = __builtin_shufflevector(hi01, hi23, 0, 1, 4, 5);
