@@ -486,6 +486,15 @@ struct EntryBlock {
   int n, q, lanes, jFrom, jEnd;
 };
 
+/// The first `valid` lanes of v (at least one) at p, p + pitch, ...: each lane taken from its register by
+/// a fixed index, where a loop over them would read them back from the stack.
+inline __attribute__((always_inline)) void StoreLanes(float* p, size_t pitch, Float4 v, int valid) {
+  p[0] = v[0];
+  if (valid > 1) p[pitch] = v[1];
+  if (valid > 2) p[2 * pitch] = v[2];
+  if (valid > 3) p[3 * pitch] = v[3];
+}
+
 /// Each row j reads the four rows' responses at its own point along its own normal, each lane
 /// taking the same operations as one entry alone, and the entry goes to both triangles. Only the
 /// entries with row i <= j are formed here: those below are the other rows' own.
@@ -548,10 +557,9 @@ inline __attribute__((always_inline)) void FormEntriesIn(const EntryBlock& block
       const Lanes4 within = kLaneIndex < Lanes4{valid, valid, valid, valid};
       Store4(rowJ, within ? sum : Load4(rowJ));
     } else {
-      for (int l = 0; l < valid; l++) rowJ[l] = sum[l];
+      StoreLanes(rowJ, 1, sum, valid);
     }
-    float* const column = A + (size_t)q * n + j;
-    for (int l = 0; l < valid; l++) column[(size_t)l * n] = sum[l];
+    StoreLanes(A + (size_t)q * n + j, (size_t)n, sum, valid);
   }
 }
 
