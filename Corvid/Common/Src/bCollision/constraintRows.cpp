@@ -1336,9 +1336,15 @@ void EliminateGroup(_TBSimulation* s, int n) {
 /// After the solve's answer (in fChange): the forces, the pivoting over the rows that push or pull
 /// the wrong way, and their application.
 void FinishGroup(_TBSimulation* s, int n, Stage stage) {
-  for (int i = 0; i < n; i++) s->f[i] = doIncremental ? s->f[i] + s->fChange[i] : s->fChange[i];
+  // The arrays in locals: the stores could change the world's pointers as far as the compiler knows.
+  float* const f = s->f;
+  const float* const fChange = s->fChange;
+  if (doIncremental)
+    for (int i = 0; i < n; i++) f[i] = f[i] + fChange[i];
+  else if (n > 0)
+    memmove(f, fChange, (size_t)n * sizeof(float));
   if (doContacts || doJointContacts) {
-    for (int i = 0; i < n; i++) s->a[i] = 0;
+    ClearMatrix(s->a, n);
     bSolveConstraints(s->A, s->R, s->f, s->a, s->A11, s->X1, s->v1, s->fChange, s->aChange, s->clamped, s->ignore,
                       s->friction, s->inverse, s->inverse2, n, s->solverFlags);
   }
