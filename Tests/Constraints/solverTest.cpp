@@ -430,6 +430,69 @@ TEST_F(Solvers, TheSearchForADisobeyedRowPassesOverRowsSetAside) {
   }
 }
 
+TEST_F(Solvers, TheSearchAndTheRowStatesAgreeWithTheRowByRowRulesOverMixedRows) {
+  // Rows of every kind in any order, counts that leave a few rows over a multiple of four, values at
+  // and around epsilon and NaN: the search's way, its row and the marks it frees follow the rules row
+  // by row (isThisConstraintsDisobeyed), and the solver's first states follow its kind's rule.
+  const float eps = constraintEpsilon, nan = NAN;
+  const float values[] = {0, eps, -eps, eps * 0.5f, -eps * 0.5f, eps * 2, -eps * 2, 1, -1, nan};
+  const int kinds[] = {BCONSTRAINT_UNILATERAL, BCONSTRAINT_EQUALITY, BCONSTRAINT_FRICTION,
+                       BCONSTRAINT_EQUALITY | BCONSTRAINT_FRICTION, BCONSTRAINT_UNILATERAL | BCONSTRAINT_JOINT, 0};
+  const int states[] = {0, 1, 3, 4, 5, 6};
+  std::mt19937 rng(11);
+  auto pick = [&rng](int count) { return (int)(rng() % (unsigned)count); };
+  for (int n : {1, 3, 4, 5, 8, 11, 13}) {
+    for (int trial = 0; trial < 300; trial++) {
+      SCOPED_TRACE(testing::Message() << "n " << n << " trial " << trial);
+      // Mostly rows of one kind, as a world's groups are, so that whole fours take the wide tests.
+      const int usual = pick(2);
+      std::vector<float> a(n), f(n), friction(n);
+      std::vector<int> flags(n), ignore(n), clamped(n);
+      for (int i = 0; i < n; i++) {
+        flags[i] = pick(4) ? kinds[usual] : kinds[pick(6)];
+        a[i] = values[pick(10)], f[i] = values[pick(10)], friction[i] = pick(2) ? 0.5f : 1.0f;
+        ignore[i] = pick(3) ? 0 : pick(3), clamped[i] = states[pick(6)];
+      }
+      // The rules row by row.
+      std::vector<int> expectIgnore = ignore;
+      int expectDir = 0, expectProblem = -1;
+      for (int i = 0; i < n && !expectDir; i++)
+        if (ignore[i] == 0 && (expectDir = isThisConstraintsDisobeyed(a.data(), f.data(), friction.data(),
+                                                                      clamped.data(), i, flags.data())))
+          expectProblem = i;
+      for (int i = 0; i < n && !expectDir; i++) {
+        if (expectIgnore[i] == 0 || expectIgnore[i] == 2) continue;
+        expectIgnore[i] = 0;
+        if ((expectDir = isThisConstraintsDisobeyed(a.data(), f.data(), friction.data(), clamped.data(), i,
+                                                    flags.data())))
+          expectProblem = i;
+      }
+      std::vector<int> got = ignore;
+      int problem = -1;
+      EXPECT_EQ(areThereAnyDisobeyedConstraints(a.data(), f.data(), friction.data(), n, &problem, clamped.data(),
+                                                got.data(), flags.data()),
+                expectDir);
+      EXPECT_EQ(problem, expectProblem);
+      EXPECT_EQ(got, expectIgnore);
+      // The solver's first states; where no row then disobeys it returns with them.
+      std::vector<int> expectStates(n);
+      for (int i = 0; i < n; i++)
+        expectStates[i] = (flags[i] & BCONSTRAINT_EQUALITY) ? (fabsf(a[i]) <= eps ? 1 : 0)
+                          : (flags[i] & BCONSTRAINT_FRICTION) ? (fabsf(f[i]) > eps ? 6 : 3)
+                                                              : (fabsf(f[i]) > eps ? 1 : 0);
+      int none = 0;
+      for (int i = 0; i < n && !none; i++)
+        none = isThisConstraintsDisobeyed(a.data(), f.data(), friction.data(), expectStates.data(), i, flags.data());
+      if (none != 0) continue;
+      Solver s(n);
+      s.flags = flags, s.ignore = ignore, s.friction = friction;
+      std::vector<float> A((size_t)n * n, 0.0f);
+      EXPECT_EQ(s.Solve(A.data(), f.data(), a.data()), 0);
+      EXPECT_EQ(s.clamped, expectStates);
+    }
+  }
+}
+
 TEST_F(Solvers, RowsThatObeyAreLeftAlone) {
   Solver s(2);
   s.flags = {BCONSTRAINT_EQUALITY, BCONSTRAINT_UNILATERAL};

@@ -8,6 +8,7 @@
 #include <string.h>
 
 #if defined(__x86_64__) || defined(__i386__)
+#include <emmintrin.h>
 #include <xmmintrin.h>
 #endif
 
@@ -475,6 +476,21 @@ inline bool AnyLane(const float* p) {
 #endif
 }
 
+/// AnyLane in the wider version (AVX) by one test of the eight lanes' bits but their signs.
+template <bool Wide>
+inline __attribute__((always_inline)) bool AnyLaneOf(const float* p) {
+#if QF_SPLAT_FROM_MATRIX
+  if (Wide) {
+    const Int8 magnitude = {0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF,
+                            0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF};
+    bool zero;
+    __asm__("vptest %2, %1" : "=@ccz"(zero) : "x"(magnitude), "m"(*(const Float8*)p));
+    return !zero;
+  }
+#endif
+  return AnyLane(p);
+}
+
 /// The lanes of big (all bits set or clear in each) that are clear, as bits.
 inline __attribute__((always_inline)) unsigned char SmallLanes(const Int8& big) {
 #if defined(__x86_64__) || defined(__i386__)
@@ -500,7 +516,7 @@ struct LaneColumn {
 /// The rows of a pivot's column (LaneColumn) take their multiples of the pivot row, whose span holds
 /// Width columns (kept in registers; -1: any number, 0: none), and of its right-hand side pv; finite
 /// loses the lanes whose multiple is infinite or NaN.
-template <int Width>
+template <int Width, bool Wide>
 inline __attribute__((always_inline)) void EliminateLaneColumn(const LaneColumn& col, const Float8& pv, Int8& finite) {
   const Float8 zero = {0, 0, 0, 0, 0, 0, 0, 0};
   const size_t pitch = (size_t)col.n * kLanes;
@@ -515,7 +531,7 @@ inline __attribute__((always_inline)) void EliminateLaneColumn(const LaneColumn&
   float* entry = col.M + (size_t)col.s * kLanes;
   float* b = col.vec;
   for (int i = 0; i < col.end; i++, entry += pitch, b += kLanes) {
-    if (i == col.s || !AnyLane(entry)) continue;
+    if (i == col.s || !AnyLaneOf<Wide>(entry)) continue;
     Float8 c;
     memcpy(&c, entry, sizeof(c));
     KeepFiniteLanes(ok, c);
@@ -548,12 +564,12 @@ inline __attribute__((always_inline)) void EliminateLaneColumn(const LaneColumn&
 
 /// EliminateLaneColumn with a pivot row of Width columns, kept in registers where Width is at most
 /// kWidest (the registers the instructions have room for), else read as it goes.
-template <int kWidest, int Width>
+template <int kWidest, int Width, bool Wide>
 inline __attribute__((always_inline)) void EliminateWideColumn(const LaneColumn& col, const Float8& pv, Int8& finite) {
   if constexpr (Width <= kWidest)
-    EliminateLaneColumn<Width>(col, pv, finite);
+    EliminateLaneColumn<Width, Wide>(col, pv, finite);
   else
-    EliminateLaneColumn<-1>(col, pv, finite);
+    EliminateLaneColumn<-1, Wide>(col, pv, finite);
 }
 
 /// The elimination of Eliminate, one matrix to a lane. A lane's row without the pivot's column (its
@@ -561,7 +577,7 @@ inline __attribute__((always_inline)) void EliminateWideColumn(const LaneColumn&
 /// sign of a zero, and its right-hand side is left as it is by a select; the span is the union of the
 /// lanes' spans, over which each lane's pivot row is 0 outside its own. Both hold only while the pivot
 /// rows and the multiples are finite, which every lane's entries are checked for.
-template <int kWidest>
+template <int kWidest, bool Wide>
 inline __attribute__((always_inline)) int EliminateLanesIn(float* M, float* vec, int n, unsigned char* small) {
   const Float8 zero = {0, 0, 0, 0, 0, 0, 0, 0};
   const Float8 one = {1, 1, 1, 1, 1, 1, 1, 1};
@@ -579,10 +595,10 @@ inline __attribute__((always_inline)) int EliminateLanesIn(float* M, float* vec,
     small[s] = SmallLanes(big);
     // The pivot rows' non-zero entries past the pivot lie in [first, last] (none where last is s).
     int last = n - 1;
-    while (last > s && !AnyLane(rowS + (size_t)last * kLanes)) last--;
+    while (last > s && !AnyLaneOf<Wide>(rowS + (size_t)last * kLanes)) last--;
     int first = s + 1;
     if (last > s)
-      while (!AnyLane(rowS + (size_t)first * kLanes)) first++;
+      while (!AnyLaneOf<Wide>(rowS + (size_t)first * kLanes)) first++;
     for (int j = first; j <= last; j++) {
       Float8 v;
       memcpy(&v, rowS + (size_t)j * kLanes, sizeof(v));
@@ -596,23 +612,23 @@ inline __attribute__((always_inline)) int EliminateLanesIn(float* M, float* vec,
     memcpy(vec + (size_t)s * kLanes, &pv, sizeof(pv));
     memcpy(rowS + (size_t)s * kLanes, &one, sizeof(one));
     int end = n;
-    while (end - 1 > s && !AnyLane(M + (size_t)(end - 1) * pitch + (size_t)s * kLanes)) end--;
+    while (end - 1 > s && !AnyLaneOf<Wide>(M + (size_t)(end - 1) * pitch + (size_t)s * kLanes)) end--;
     const LaneColumn column = {M, vec, n, s, end, first, last};
     switch (last > s ? last - first + 1 : 0) {
-      case 0: EliminateLaneColumn<0>(column, pv, finite); break;
-      case 1: EliminateLaneColumn<1>(column, pv, finite); break;
-      case 2: EliminateLaneColumn<2>(column, pv, finite); break;
-      case 3: EliminateLaneColumn<3>(column, pv, finite); break;
-      case 4: EliminateLaneColumn<4>(column, pv, finite); break;
-      case 5: EliminateLaneColumn<5>(column, pv, finite); break;
-      case 6: EliminateLaneColumn<6>(column, pv, finite); break;
-      case 7: EliminateLaneColumn<7>(column, pv, finite); break;
-      case 8: EliminateLaneColumn<8>(column, pv, finite); break;
-      case 9: EliminateWideColumn<kWidest, 9>(column, pv, finite); break;
-      case 10: EliminateWideColumn<kWidest, 10>(column, pv, finite); break;
-      case 11: EliminateWideColumn<kWidest, 11>(column, pv, finite); break;
-      case 12: EliminateWideColumn<kWidest, 12>(column, pv, finite); break;
-      default: EliminateLaneColumn<-1>(column, pv, finite); break;
+      case 0: EliminateLaneColumn<0, Wide>(column, pv, finite); break;
+      case 1: EliminateLaneColumn<1, Wide>(column, pv, finite); break;
+      case 2: EliminateLaneColumn<2, Wide>(column, pv, finite); break;
+      case 3: EliminateLaneColumn<3, Wide>(column, pv, finite); break;
+      case 4: EliminateLaneColumn<4, Wide>(column, pv, finite); break;
+      case 5: EliminateLaneColumn<5, Wide>(column, pv, finite); break;
+      case 6: EliminateLaneColumn<6, Wide>(column, pv, finite); break;
+      case 7: EliminateLaneColumn<7, Wide>(column, pv, finite); break;
+      case 8: EliminateLaneColumn<8, Wide>(column, pv, finite); break;
+      case 9: EliminateWideColumn<kWidest, 9, Wide>(column, pv, finite); break;
+      case 10: EliminateWideColumn<kWidest, 10, Wide>(column, pv, finite); break;
+      case 11: EliminateWideColumn<kWidest, 11, Wide>(column, pv, finite); break;
+      case 12: EliminateWideColumn<kWidest, 12, Wide>(column, pv, finite); break;
+      default: EliminateLaneColumn<-1, Wide>(column, pv, finite); break;
     }
   }
   int all = -1;
@@ -621,17 +637,17 @@ inline __attribute__((always_inline)) int EliminateLanesIn(float* M, float* vec,
 }
 
 __attribute__((noinline)) int EliminateLanesBase(float* M, float* vec, int n, unsigned char* small) {
-  return EliminateLanesIn<8>(M, vec, n, small);
+  return EliminateLanesIn<8, false>(M, vec, n, small);
 }
 
 #if defined(__x86_64__) || defined(__i386__)
 __attribute__((noinline, target("avx"))) int EliminateLanesAvx(float* M, float* vec, int n, unsigned char* small) {
-  return EliminateLanesIn<8>(M, vec, n, small);
+  return EliminateLanesIn<8, true>(M, vec, n, small);
 }
 
 __attribute__((noinline)) BCOL_WIDE512 int EliminateLanesAvx512(float* M, float* vec, int n, unsigned char* small) {
   // Its 32 registers hold a pivot row of up to twelve columns.
-  return EliminateLanesIn<12>(M, vec, n, small);
+  return EliminateLanesIn<12, true>(M, vec, n, small);
 }
 #endif
 
@@ -860,6 +876,42 @@ inline __attribute__((always_inline)) int Disobeyed(const float* a, const float*
   return 0;
 }
 
+#if defined(__x86_64__) || defined(__i386__)
+/// Rows [i, i + 4) as four lanes: which of them are equality rows, and which friction rows (a row with
+/// both flags is an equality row, as Disobeyed takes it).
+struct RowKinds {
+  __m128i equality, friction, unilateral;
+  RowKinds(const int* flags, int i) {
+    const __m128i fl = _mm_loadu_si128((const __m128i*)(flags + i)), zero = _mm_setzero_si128();
+    const __m128i notEquality = _mm_cmpeq_epi32(_mm_and_si128(fl, _mm_set1_epi32(BCONSTRAINT_EQUALITY)), zero);
+    equality = _mm_xor_si128(notEquality, _mm_set1_epi32(-1));
+    friction = _mm_andnot_si128(_mm_cmpeq_epi32(_mm_and_si128(fl, _mm_set1_epi32(BCONSTRAINT_FRICTION)), zero),
+                                notEquality);
+    unilateral = _mm_andnot_si128(
+        _mm_or_si128(friction, _mm_cmpeq_epi32(_mm_and_si128(fl, _mm_set1_epi32(BCONSTRAINT_UNILATERAL)), zero)),
+        notEquality);
+  }
+  bool AnyFriction() const { return _mm_movemask_ps(_mm_castsi128_ps(friction)) != 0; }
+};
+
+/// Which of rows [i, i + 4) Disobeyed finds disobeying, as the low four bits, where none of them is
+/// a friction row (whose test reads the row before it): the same comparisons, lane by lane.
+inline int DisobeyingOfFour(const float* a, const float* f, const RowKinds& kinds, int i) {
+  const __m128 eps = _mm_set1_ps(constraintEpsilon), negEps = _mm_set1_ps(-constraintEpsilon);
+  const __m128 A = _mm_loadu_ps(a + i), F = _mm_loadu_ps(f + i);
+  const __m128 aHigh = _mm_cmpgt_ps(A, eps), aLow = _mm_cmplt_ps(A, negEps);
+  const __m128 fHigh = _mm_cmpgt_ps(F, eps), fLow = _mm_cmplt_ps(F, negEps);
+  const __m128 equality = _mm_or_ps(aHigh, aLow);
+  const __m128 unilateral = _mm_or_ps(_mm_or_ps(aLow, _mm_and_ps(aHigh, fHigh)), fLow);
+  const __m128 disobeys = _mm_or_ps(_mm_and_ps(_mm_castsi128_ps(kinds.equality), equality),
+                                    _mm_and_ps(_mm_castsi128_ps(kinds.unilateral), unilateral));
+  return _mm_movemask_ps(disobeys);
+}
+
+/// The lanes of v (all bits set or clear in each) as the low four bits.
+inline int LaneBits(__m128i v) { return _mm_movemask_ps(_mm_castsi128_ps(v)); }
+#endif
+
 }  // namespace
 
 int isThisConstraintsDisobeyed(float* a, float* f, float* friction, int* clamped, int x, int* flags) {
@@ -868,7 +920,33 @@ int isThisConstraintsDisobeyed(float* a, float* f, float* friction, int* clamped
 
 int areThereAnyDisobeyedConstraints(float* a, float* f, float* friction, int n, int* problem, int* clamped,
                                     int* ignore, int* flags) {
-  for (int i = 0; i < n; i++) {
+  // Four rows at a time where none of them is a friction row: which of the free ones disobey, the first
+  // of them then asked for its way; rows of a four with a friction row, and the last rows, one by one.
+  int i = 0;
+#if defined(__x86_64__) || defined(__i386__)
+  const __m128i zero = _mm_setzero_si128(), two = _mm_set1_epi32(2);
+  for (; i + 4 <= n; i += 4) {
+    const int free = LaneBits(_mm_cmpeq_epi32(_mm_loadu_si128((const __m128i*)(ignore + i)), zero));
+    if (!free) continue;
+    const RowKinds kinds(flags, i);
+    if (kinds.AnyFriction()) {
+      for (int k = i; k < i + 4; k++) {
+        if (ignore[k] != 0) continue;
+        if (int dir = Disobeyed(a, f, friction, clamped, k, flags)) {
+          *problem = k;
+          return dir;
+        }
+      }
+      continue;
+    }
+    if (const int found = DisobeyingOfFour(a, f, kinds, i) & free) {
+      const int k = i + __builtin_ctz((unsigned)found);
+      *problem = k;
+      return Disobeyed(a, f, friction, clamped, k, flags);
+    }
+  }
+#endif
+  for (; i < n; i++) {
     if (ignore[i] != 0) continue;
     if (int dir = Disobeyed(a, f, friction, clamped, i, flags)) {
       *problem = i;
@@ -876,7 +954,32 @@ int areThereAnyDisobeyedConstraints(float* a, float* f, float* friction, int n, 
     }
   }
   // Every row is free again but those marked 2; the rows the first pass found obeying are not asked again.
-  for (int i = 0; i < n; i++) {
+  i = 0;
+#if defined(__x86_64__) || defined(__i386__)
+  for (; i + 4 <= n; i += 4) {
+    const __m128i marks = _mm_loadu_si128((const __m128i*)(ignore + i));
+    const __m128i kept = _mm_or_si128(_mm_cmpeq_epi32(marks, zero), _mm_cmpeq_epi32(marks, two));
+    const int asked = ~LaneBits(kept) & 0xF;
+    if (!asked) continue;
+    const RowKinds kinds(flags, i);
+    const int found = kinds.AnyFriction() ? -1 : DisobeyingOfFour(a, f, kinds, i) & asked;
+    if (found == 0) {
+      _mm_storeu_si128((__m128i*)(ignore + i), _mm_and_si128(marks, kept));
+      continue;
+    }
+    // Row by row up to the row found (a friction row's four all the way).
+    for (int k = i; k < i + 4; k++) {
+      if (ignore[k] == 2 || ignore[k] == 0) continue;
+      ignore[k] = 0;
+      if (found > 0 && k < i + __builtin_ctz((unsigned)found)) continue;
+      if (int dir = Disobeyed(a, f, friction, clamped, k, flags)) {
+        *problem = k;
+        return dir;
+      }
+    }
+  }
+#endif
+  for (; i < n; i++) {
     if (ignore[i] == 2 || ignore[i] == 0) continue;
     ignore[i] = 0;
     if (int dir = Disobeyed(a, f, friction, clamped, i, flags)) {
@@ -1001,13 +1104,36 @@ int bSolveConstraints(float* Ain, float*, float* f, float* a, float* A11, float*
                       float* aChange, int* clamped, int* ignore, float* friction, float*, float*, int n, int* flags) {
   const float eps = constraintEpsilon;
   int previous = -2;
-  for (int i = 0; i < n; i++) {
-    if (flags[i] & BCONSTRAINT_EQUALITY)
-      clamped[i] = fabsf(a[i]) <= eps ? 1 : 0;
-    else if (flags[i] & BCONSTRAINT_FRICTION)
-      clamped[i] = fabsf(f[i]) > eps ? 6 : 3;
-    else
-      clamped[i] = fabsf(f[i]) > eps ? 1 : 0;
+  // Each row's state from its kind and its force or acceleration.
+  {
+    int i = 0;
+#if defined(__x86_64__) || defined(__i386__)
+    // Four rows at a time: an equality row is held (1) where |a| <= eps, else free (0); a friction row
+    // sticks (6) where |f| > eps, else is free of its load (3); any other row held where |f| > eps.
+    {
+      const __m128 e = _mm_set1_ps(eps), magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
+      const __m128i one = _mm_set1_epi32(1), three = _mm_set1_epi32(3);
+      for (; i + 4 <= n; i += 4) {
+        const RowKinds kinds(flags, i);
+        const __m128i aSmall = _mm_castps_si128(_mm_cmple_ps(_mm_and_ps(_mm_loadu_ps(a + i), magnitude), e));
+        const __m128i fBig = _mm_castps_si128(_mm_cmpgt_ps(_mm_and_ps(_mm_loadu_ps(f + i), magnitude), e));
+        const __m128i others = _mm_xor_si128(_mm_or_si128(kinds.equality, kinds.friction), _mm_set1_epi32(-1));
+        const __m128i state = _mm_or_si128(
+            _mm_or_si128(_mm_and_si128(kinds.equality, _mm_and_si128(aSmall, one)),
+                         _mm_and_si128(kinds.friction, _mm_add_epi32(three, _mm_and_si128(fBig, three)))),
+            _mm_and_si128(others, _mm_and_si128(fBig, one)));
+        _mm_storeu_si128((__m128i*)(clamped + i), state);
+      }
+    }
+#endif
+    for (; i < n; i++) {
+      if (flags[i] & BCONSTRAINT_EQUALITY)
+        clamped[i] = fabsf(a[i]) <= eps ? 1 : 0;
+      else if (flags[i] & BCONSTRAINT_FRICTION)
+        clamped[i] = fabsf(f[i]) > eps ? 6 : 3;
+      else
+        clamped[i] = fabsf(f[i]) > eps ? 1 : 0;
+    }
   }
   int d = -1;
   int dir = n > 0 ? areThereAnyDisobeyedConstraints(a, f, friction, n, &d, clamped, ignore, flags) : 0;

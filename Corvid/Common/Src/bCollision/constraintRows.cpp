@@ -106,22 +106,23 @@ struct RowColumns {
     for (int which = 0; which < 3; which++) {
       float* x = block + (size_t)which * 3 * stride;
       // Four rows' vectors turned into their x, y and z, four at a time.
+      const TBVector* const rows = from[which];
       for (int j = 0; j < stride; j += 4) {
-        Float4 v[4];
+        // Each row's vector loaded into a register of its own (a block copied to the stack would be
+        // read straight back from it).
+        Float4 v0, v1, v2, v3;
         if (j + 4 <= n) {
-          memcpy(v, from[which][j], sizeof(v));
+          v0 = Load4(rows[j]), v1 = Load4(rows[j + 1]), v2 = Load4(rows[j + 2]), v3 = Load4(rows[j + 3]);
         } else {
-          for (int q = 0; q < 4; q++) {
-            if (j + q < n)
-              memcpy(&v[q], from[which][j + q], sizeof(Float4));
-            else
-              v[q] = Splat(0);
-          }
+          v0 = j < n ? Load4(rows[j]) : Splat(0);
+          v1 = j + 1 < n ? Load4(rows[j + 1]) : Splat(0);
+          v2 = j + 2 < n ? Load4(rows[j + 2]) : Splat(0);
+          v3 = j + 3 < n ? Load4(rows[j + 3]) : Splat(0);
         }
-        const Float4 lo01 = __builtin_shufflevector(v[0], v[1], 0, 4, 1, 5);
-        const Float4 lo23 = __builtin_shufflevector(v[2], v[3], 0, 4, 1, 5);
-        const Float4 hi01 = __builtin_shufflevector(v[0], v[1], 2, 6, 3, 7);
-        const Float4 hi23 = __builtin_shufflevector(v[2], v[3], 2, 6, 3, 7);
+        const Float4 lo01 = __builtin_shufflevector(v0, v1, 0, 4, 1, 5);
+        const Float4 lo23 = __builtin_shufflevector(v2, v3, 0, 4, 1, 5);
+        const Float4 hi01 = __builtin_shufflevector(v0, v1, 2, 6, 3, 7);
+        const Float4 hi23 = __builtin_shufflevector(v2, v3, 2, 6, 3, 7);
         const Float4 xs = __builtin_shufflevector(lo01, lo23, 0, 1, 4, 5);
         const Float4 ys = __builtin_shufflevector(lo01, lo23, 2, 3, 6, 7);
         const Float4 zs = __builtin_shufflevector(hi01, hi23, 0, 1, 4, 5);
@@ -485,6 +486,15 @@ struct EntryBlock {
   int n, q, lanes, jFrom, jEnd;
 };
 
+/// The first `valid` lanes of v (at least one) at p, p + pitch, ...: each lane taken from its register by
+/// a fixed index, where a loop over them would read them back from the stack.
+inline __attribute__((always_inline)) void StoreLanes(float* p, size_t pitch, Float4 v, int valid) {
+  p[0] = v[0];
+  if (valid > 1) p[pitch] = v[1];
+  if (valid > 2) p[2 * pitch] = v[2];
+  if (valid > 3) p[3 * pitch] = v[3];
+}
+
 /// Each row j reads the four rows' responses at its own point along its own normal, each lane
 /// taking the same operations as one entry alone, and the entry goes to both triangles. Only the
 /// entries with row i <= j are formed here: those below are the other rows' own.
@@ -547,10 +557,9 @@ inline __attribute__((always_inline)) void FormEntriesIn(const EntryBlock& block
       const Lanes4 within = kLaneIndex < Lanes4{valid, valid, valid, valid};
       Store4(rowJ, within ? sum : Load4(rowJ));
     } else {
-      for (int l = 0; l < valid; l++) rowJ[l] = sum[l];
+      StoreLanes(rowJ, 1, sum, valid);
     }
-    float* const column = A + (size_t)q * n + j;
-    for (int l = 0; l < valid; l++) column[(size_t)l * n] = sum[l];
+    StoreLanes(A + (size_t)q * n + j, (size_t)n, sum, valid);
   }
 }
 
@@ -1084,26 +1093,44 @@ void SetupVector(_TBSimulation* s, int n, Stage stage) {
   RowWalk walk;
   ForceAccelerations accelerations;
   lastRel = nullptr;
+  // The contact rows' contacts as the set-up's walk found them, where they are this group's: read by
+  // index, where the walk would follow the ring from contact to contact.
+  _TBSimulationContact* const* const rowContact =
+      setUpContactCount > 0 && setUpContacts[0] == walk.contact ? setUpContacts.data() : nullptr;
+  const int contactRows = rowContact ? setUpContactCount : 0;
   for (int i = 0; i < n; i++) {
     if (stage == kForces && !lastRel && i + 4 <= n) {
       // Four points of one ring at once where each takes its own relative acceleration.
       _TBSimulationContact* four[4];
       int q = 0;
-      for (_TBSimulationContact* c = walk.contact; q < 4; q++, c = c->constraintGroupNext) {
-        const int f = s->solverFlags[i + q];
-        if (!c || (f & BCONSTRAINT_JOINT) || !(f & BCONSTRAINT_LAST)) break;
-        if (q > 0 && (c->body1 != four[0]->body1 || c->body2 != four[0]->body2)) break;
-        four[q] = c;
+      if (i + 4 <= contactRows) {
+        for (; q < 4; q++) {
+          _TBSimulationContact* const c = rowContact[i + q];
+          const int f = s->solverFlags[i + q];
+          if ((f & BCONSTRAINT_JOINT) || !(f & BCONSTRAINT_LAST)) break;
+          if (q > 0 && (c->body1 != four[0]->body1 || c->body2 != four[0]->body2)) break;
+          four[q] = c;
+        }
+      } else {
+        for (_TBSimulationContact* c = walk.contact; q < 4; q++, c = c->constraintGroupNext) {
+          const int f = s->solverFlags[i + q];
+          if (!c || (f & BCONSTRAINT_JOINT) || !(f & BCONSTRAINT_LAST)) break;
+          if (q > 0 && (c->body1 != four[0]->body1 || c->body2 != four[0]->body2)) break;
+          four[q] = c;
+        }
       }
       if (q == 4) {
         const float* points[4] = {four[0]->collision.impact, four[1]->collision.impact, four[2]->collision.impact,
                                   four[3]->collision.impact};
         const float* normals[4] = {s->normal[i], s->normal[i + 1], s->normal[i + 2], s->normal[i + 3]};
         accelerations.AtFour(s->a + i, s, four[0]->body1, four[0]->body2, points, normals);
-        for (q = 0; q < 4; q++) {
-          if (doIncremental) s->f[i + q] = four[q]->lastConstraintForce;
-          walk.Advance(i + q, n);
-        }
+        if (doIncremental)
+          for (q = 0; q < 4; q++) s->f[i + q] = four[q]->lastConstraintForce;
+        // Each of the four rows is the last of its contact: the walk moves on by four contacts.
+        if (i + 4 < contactRows)
+          walk.contact = rowContact[i + 4];
+        else
+          for (q = 0; q < 4; q++) walk.Advance(i + q, n);
         i += 3;
         continue;
       }
@@ -1173,40 +1200,44 @@ inline __attribute__((always_inline)) void ApplyToBody(_TBBody* b, Stage stage, 
     bBodyApplyDisplacement(b, F, dir, point);
 }
 
-/// A body's force and torque while the force stage's rows on it are applied.
+/// A body's force and torque while the force stage's rows on it are applied, x, y and z in the first
+/// three lanes of a vector each, so that they stay in registers from row to row.
 struct HeldForce {
   _TBBody* body;
   bool takes, turns;
-  float f0, f1, f2, t0, t1, t2;
+  Float4 force, torque;
 };
 
-/// bBodyApplyForce in line, with the same operations: F along dir at offset r (no turn where the body
-/// does not turn) added to the held force and torque.
+/// bBodyApplyForce in line, with the same operations lane by lane: F along dir at offset r (no turn
+/// where the body does not turn) added to the held force and torque. The fourth lanes are never stored.
 inline __attribute__((always_inline)) void AddForce(HeldForce& h, float F, const float* dir, const float* r) {
-  const float f0 = dir[0] * F, f1 = dir[1] * F, f2 = dir[2] * F;
-  h.f0 += f0, h.f1 += f1, h.f2 += f2;
+  const Float4 f = Load4(dir) * Splat(F);
+  h.force = h.force + f;
   if (!h.turns) return;
-  h.t0 += f1 * r[2] - f2 * r[1];
-  h.t1 += f2 * r[0] - f0 * r[2];
-  h.t2 += f0 * r[1] - f1 * r[0];
+  const Float4 R = Load4(r);
+  // Lane k: f[k + 1] * r[k + 2] - f[k + 2] * r[k + 1], the indices taken mod 3.
+  const Float4 fYZX = __builtin_shufflevector(f, f, 1, 2, 0, 3), fZXY = __builtin_shufflevector(f, f, 2, 0, 1, 3);
+  const Float4 rYZX = __builtin_shufflevector(R, R, 1, 2, 0, 3), rZXY = __builtin_shufflevector(R, R, 2, 0, 1, 3);
+  h.torque = h.torque + (fYZX * rZXY - fZXY * rYZX);
 }
 
 /// Holds an awake, driven body's force and torque (takes is false for none or any other body).
 inline __attribute__((always_inline)) HeldForce HoldForce(_TBBody* b) {
   HeldForce h = {b, b && !(b->state & BBODYSTATE_DISABLED) && !(b->flags & BBODYFLAG_KINEMATIC),
-                 addAngularEffects && b && !(b->flags & BBODYFLAG_NOROTATION), 0, 0, 0, 0, 0, 0};
-  if (h.takes) {
-    h.f0 = b->force[0], h.f1 = b->force[1], h.f2 = b->force[2];
-    h.t0 = b->torque[0], h.t1 = b->torque[1], h.t2 = b->torque[2];
-  }
+                 addAngularEffects && b && !(b->flags & BBODYFLAG_NOROTATION), Splat(0), Splat(0)};
+  if (h.takes) h.force = Load4(b->force), h.torque = Load4(b->torque);
   return h;
+}
+
+/// The first three lanes of v stored at p; p[3] keeps what it holds.
+inline __attribute__((always_inline)) void Store3(float* p, Float4 v) {
+  Store4(p, __builtin_shufflevector(v, Load4(p), 0, 1, 2, 7));
 }
 
 inline __attribute__((always_inline)) void ReleaseForce(const HeldForce& h) {
   if (!h.takes) return;
-  _TBBody* b = h.body;
-  b->force[0] = h.f0, b->force[1] = h.f1, b->force[2] = h.f2;
-  b->torque[0] = h.t0, b->torque[1] = h.t1, b->torque[2] = h.t2;
+  Store3(h.body->force, h.force);
+  Store3(h.body->torque, h.torque);
 }
 
 /// The force stage's contact rows from row i on while they are on the first one's pair of bodies,
@@ -1305,9 +1336,15 @@ void EliminateGroup(_TBSimulation* s, int n) {
 /// After the solve's answer (in fChange): the forces, the pivoting over the rows that push or pull
 /// the wrong way, and their application.
 void FinishGroup(_TBSimulation* s, int n, Stage stage) {
-  for (int i = 0; i < n; i++) s->f[i] = doIncremental ? s->f[i] + s->fChange[i] : s->fChange[i];
+  // The arrays in locals: the stores could change the world's pointers as far as the compiler knows.
+  float* const f = s->f;
+  const float* const fChange = s->fChange;
+  if (doIncremental)
+    for (int i = 0; i < n; i++) f[i] = f[i] + fChange[i];
+  else if (n > 0)
+    memmove(f, fChange, (size_t)n * sizeof(float));
   if (doContacts || doJointContacts) {
-    for (int i = 0; i < n; i++) s->a[i] = 0;
+    ClearMatrix(s->a, n);
     bSolveConstraints(s->A, s->R, s->f, s->a, s->A11, s->X1, s->v1, s->fChange, s->aChange, s->clamped, s->ignore,
                       s->friction, s->inverse, s->inverse2, n, s->solverFlags);
   }
@@ -1462,8 +1499,13 @@ void InterleaveLanes(float* M, float* vec, const WorldArrays* lanes, int count, 
   else
 #endif
     Interleave(M, matrices, (size_t)n * n);
+  // The right-hand sides' arrays in locals: the stores could change the lanes' pointers as far as the
+  // compiler knows.
+  const float* rhs[8];
+  for (int l = 0; l < 8; l++) rhs[l] = lanes[l < count ? l : 0].a;
   for (int i = 0; i < n; i++)
-    for (int l = 0; l < 8; l++) vec[i * 8 + l] = -lanes[l < count ? l : 0].a[i];
+#pragma GCC unroll 8
+    for (int l = 0; l < 8; l++) vec[i * 8 + l] = -rhs[l][i];
 }
 
 /// The force level over up to kGroupsTogether groups; the last group's row count (0: none left).
@@ -1524,9 +1566,13 @@ int SolveForceGroupsTogether(_TBSimulation* s) {
     if (g.holds) continue;
     if (together && g.lane >= 0) {
       const float* answer = laneVector.data() + g.lane;
-      for (int i = 0; i < g.n; i++) s->fChange[i] = answer[(size_t)i * BCELIMINATION_LANES];
+      float* const fChange = s->fChange;
+      int* const ignore = s->ignore;
+      const unsigned char* const small = smallPivots.data();
+      const unsigned laneBit = 1u << g.lane;
+      for (int i = 0; i < g.n; i++) fChange[i] = answer[(size_t)i * BCELIMINATION_LANES];
       for (int i = 0; i < g.n; i++)
-        if (smallPivots[(size_t)i] & (1u << g.lane)) s->ignore[i] = 2;
+        if (small[i] & laneBit) ignore[i] = 2;
     } else {
       EliminateGroup(s, g.n);
     }
