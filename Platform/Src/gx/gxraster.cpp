@@ -632,6 +632,7 @@ struct RowWalk {
   long long row[3];  // at row cy0
   int left[3], right[3], along[3], numLeft, numRight, numAlong;
   bool rowSkip, z16;  // rows may be passed over whole (see RowHidden); 16-bit depth
+  bool fetchAhead;    // each row's next pixels are fetched ahead (see WalkRowsWide)
   int* hidden;        // where the walk writes how many it passed over
   int* drawn;         // ... and how many of those it wrote have pixels
   const float* vert[3];
@@ -721,7 +722,7 @@ bool RowsFast(const DrawSetup& s) {
 // keep, for a set-up RowsFast accepts: the rows are only walked, into keep (its row set by the
 // caller, room for kEfbH), and none is drawn.
 u64 RasterTile(const DrawSetup& s, const TriSetup& tri, const float* interp, const Clip& clip,
-               FastRows* keep = nullptr) {
+               FastRows* keep = nullptr, bool fetchAhead = true) {
   if (keep) keep->count = 0;
   const RasterSetup& r = s.raster;
   const int px0 = tri.px0, px1 = tri.px1, py0 = tri.py0, py1 = tri.py1;
@@ -852,6 +853,7 @@ u64 RasterTile(const DrawSetup& s, const TriSetup& tri, const float* interp, con
     }
     w.rowSkip = rowSkip && LookForHiddenRows();
     w.z16 = p.pixelFmt == GX_PF_RGB565_Z16;
+    w.fetchAhead = fetchAhead;
     int hidden = 0, drawn = 0;
     w.hidden = &hidden;
     w.drawn = &drawn;
@@ -1046,7 +1048,9 @@ u64 RasterPair(const DrawSetup& s, const TriSetup& a, const float* interpA, cons
   FastRows ra, rb;
   ra.row = storeA.get();
   rb.row = storeB.get();
-  RasterTile(s, a, interpA, clip, &ra);
+  // Where a row of one meets the other's, both rows end in the same line of the frame buffer,
+  // which b's walk fetches ahead: a's need not.
+  RasterTile(s, a, interpA, clip, &ra, false);
   RasterTile(s, b, interpB, clip, &rb);
   const PixelSetup& p = s.pixel;
   if (ra.count == 0) return rb.count > 0 ? ShadeRowsFast(p, rb) : 0;
