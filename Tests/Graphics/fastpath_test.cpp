@@ -360,6 +360,28 @@ TEST_F(FastPaths, EveryStateDrawsAsTheGeneralPathDoes) {
 
 // Flat triangles a few depth steps behind, at and in front of the background, drawn with the depth
 // test before the pixels: a triangle passed over whole must be one none of whose pixels passes.
+// The usual draw's interpolants (one colour, one coordinate) are laid out by a set-up of their own;
+// a second colour channel that the stage does not read takes the set-up of every other draw. Each
+// pixel and depth must be the same either way, on the general paths and on the fast ones, with
+// the coordinate's steps down a column (mipmaps) and without.
+TEST_F(FastPaths, AnUnreadSecondColourChannelLeavesEveryPixelAsItIs) {
+  for (const bool mip : {false, true}) {
+    SCOPED_TRACE(mip ? "mipmaps" : "one level");
+    auto state = [this, mip](u8 chans) {
+      return [this, mip, chans] {
+        if (mip) Texture(GX_TF_RGB565, 64, 64, GX_REPEAT, GX_LIN_MIP_LIN, GX_LINEAR, true);
+        GXSetNumChans(chans);
+      };
+    };
+    for (const bool general : {true, false}) {
+      const std::vector<u32> one = Draw(state(1), general, 1), two = Draw(state(2), general, 1);
+      size_t differ = 0;
+      for (size_t j = 0; j < one.size(); ++j) differ += one[j] != two[j];
+      EXPECT_EQ(differ, 0u) << (general ? "general paths" : "fast paths");
+    }
+  }
+}
+
 TEST_F(FastPaths, TrianglesAtTheDepthOfWhatIsDrawnDrawAsTheGeneralPathDoes) {
   auto scene = [this] {
     GXSetZCompLoc(GX_TRUE);

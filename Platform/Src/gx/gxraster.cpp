@@ -526,6 +526,37 @@ void SetUpCrossings(TriSetup* t) {
 // interp (kMaxInterpFloats room, InterpFloats(*t) written).
 void SetUpInterpolants(const RasterSetup& r, const ScreenVertex* const vv[3], TriSetup* t, float* interp) {
   const float* const dldy = t->dldy;
+  // With the same w everywhere (orthographic drawing) the division is not needed.
+  t->affine = vv[0]->iw == vv[1]->iw && vv[0]->iw == vv[2]->iw;
+  t->wAffine = vv[0]->iw != 0.0f ? 1.0f / vv[0]->iw : 0.0f;
+  t->derivs = false;
+  for (int u = 0; u < r.numTexUsed; ++u) t->derivs |= r.texDeriv[r.texList[u]];
+  if (r.numColors == 1 && r.numTexUsed == 1) {
+    // The usual draw, one colour and one coordinate: a vertex's eight interpolants are put
+    // together in registers from its fields, and the steps worked out from those registers (the
+    // same operations as below). Put together in memory field by field and read back as vectors,
+    // each read would wait for the narrower stores before it.
+    const int tc = r.texList[0];
+    for (int u = 0; u < 8; ++u) t->texAt[u] = 0;
+    t->texAt[tc] = 5;
+    t->n = t->n8 = 8;
+    F4 lo[3], hi[3];
+    for (int i = 0; i < 3; ++i) {
+      const ScreenVertex& v = *vv[i];
+      lo[i] = F4{v.iw, v.color[0][0], v.color[0][1], v.color[0][2]};
+      hi[i] = F4{v.color[0][3], v.tex[tc][0], v.tex[tc][1], v.tex[tc][2]};
+      Store4(interp + 8 * i, lo[i]);
+      Store4(interp + 8 * i + 4, hi[i]);
+    }
+    auto steps = [&lo, &hi](const float* d, float* out) {
+      const F4 d0 = {d[0], d[0], d[0], d[0]}, d1 = {d[1], d[1], d[1], d[1]}, d2 = {d[2], d[2], d[2], d[2]};
+      Store4(out, d0 * lo[0] + d1 * lo[1] + d2 * lo[2]);
+      Store4(out + 4, d0 * hi[0] + d1 * hi[1] + d2 * hi[2]);
+    };
+    steps(t->dldx, interp + 3 * 8);
+    if (t->derivs) steps(dldy, interp + 4 * 8);
+    return;
+  }
   static_assert(offsetof(ScreenVertex, color) == offsetof(ScreenVertex, iw) + sizeof(float),
                 "the colours follow 1/w");
   float vert[3][kPaddedInterp];
@@ -553,16 +584,11 @@ void SetUpInterpolants(const RasterSetup& r, const ScreenVertex* const vv[3], Tr
     for (int j = j0; j < j0 + 8; ++j)
       dvdx[j] = t->dldx[0] * vert[0][j] + t->dldx[1] * vert[1][j] + t->dldx[2] * vert[2][j];
   // The steps down a column only for the levels of detail.
-  t->derivs = false;
-  for (int u = 0; u < r.numTexUsed; ++u) t->derivs |= r.texDeriv[r.texList[u]];
   if (t->derivs) {
     float* const dvdy = interp + 4 * n8;
     for (int j0 = 0; j0 < n8; j0 += 8)
       for (int j = j0; j < j0 + 8; ++j) dvdy[j] = dldy[0] * vert[0][j] + dldy[1] * vert[1][j] + dldy[2] * vert[2][j];
   }
-  // With the same w everywhere (orthographic drawing) the division is not needed.
-  t->affine = vv[0]->iw == vv[1]->iw && vv[0]->iw == vv[2]->iw;
-  t->wAffine = vv[0]->iw != 0.0f ? 1.0f / vv[0]->iw : 0.0f;
 }
 
 // The bound HiddenIn holds a set-up triangle's depths against (see HiddenBound), 0 where it tells
@@ -632,6 +658,7 @@ struct RowWalk {
   long long row[3];  // at row cy0
   int left[3], right[3], along[3], numLeft, numRight, numAlong;
   bool rowSkip, z16;  // rows may be passed over whole (see RowHidden); 16-bit depth
+  bool fetchAhead;    // each row's next pixels are fetched ahead (see WalkRowsWide)
   int* hidden;        // where the walk writes how many it passed over
   int* drawn;         // ... and how many of those it wrote have pixels
   const float* vert[3];
@@ -721,7 +748,7 @@ bool RowsFast(const DrawSetup& s) {
 // keep, for a set-up RowsFast accepts: the rows are only walked, into keep (its row set by the
 // caller, room for kEfbH), and none is drawn.
 u64 RasterTile(const DrawSetup& s, const TriSetup& tri, const float* interp, const Clip& clip,
-               FastRows* keep = nullptr) {
+               FastRows* keep = nullptr, bool fetchAhead = true) {
   if (keep) keep->count = 0;
   const RasterSetup& r = s.raster;
   const int px0 = tri.px0, px1 = tri.px1, py0 = tri.py0, py1 = tri.py1;
@@ -852,6 +879,7 @@ u64 RasterTile(const DrawSetup& s, const TriSetup& tri, const float* interp, con
     }
     w.rowSkip = rowSkip && LookForHiddenRows();
     w.z16 = p.pixelFmt == GX_PF_RGB565_Z16;
+    w.fetchAhead = fetchAhead;
     int hidden = 0, drawn = 0;
     w.hidden = &hidden;
     w.drawn = &drawn;
@@ -1046,7 +1074,9 @@ u64 RasterPair(const DrawSetup& s, const TriSetup& a, const float* interpA, cons
   FastRows ra, rb;
   ra.row = storeA.get();
   rb.row = storeB.get();
-  RasterTile(s, a, interpA, clip, &ra);
+  // Where a row of one meets the other's, both rows end in the same line of the frame buffer,
+  // which b's walk fetches ahead: a's need not.
+  RasterTile(s, a, interpA, clip, &ra, false);
   RasterTile(s, b, interpB, clip, &rb);
   const PixelSetup& p = s.pixel;
   if (ra.count == 0) return rb.count > 0 ? ShadeRowsFast(p, rb) : 0;

@@ -490,8 +490,13 @@ GX_INLINE void FourRest(const XfPlan& plan, const InVertex* in, const V4 vp[3], 
   // The coordinates past those generated are zeros: all of them are zeroed, four floats a store,
   // and the generated ones written after.
   static_assert((kVertexEnd - kTexAt) % 4 == 0, "the coordinates are whole groups of four floats");
-  for (int i = 0; i < 4; ++i)
+  // (Written out, so that the compiler keeps the vector stores: as a loop it makes a string store of
+  // them, whose start costs more than the stores.)
+  #pragma GCC unroll 4
+  for (int i = 0; i < 4; ++i) {
+    #pragma GCC unroll 8
     for (size_t j = kTexAt; j < kVertexEnd; j += 4) _mm_storeu_ps((float*)&out[i] + j, _mm_setzero_ps());
+  }
   for (int n = 0; n < plan.numTexGens; ++n) {
     const int src = plan.texGen[n].src;
     V4 s4[3];
