@@ -352,30 +352,47 @@ inline __attribute__((always_inline)) V4 Without(V4 v, int l) {
   return Select(M4{0, 1, 2, 3} == l, Splat(-2.0f), v);
 }
 
+/// FirstLargest of values none of which is a NaN (the guard that makes a NaN count as -1 left out).
+inline __attribute__((always_inline)) int FirstLargestNumber(V4 v) {
+  const V4 swapped = Pick<1, 0, 3, 2>(v, v);
+  const V4 pairs = Select(v > swapped, v, swapped);
+  const V4 halves = Pick<2, 3, 0, 1>(pairs, pairs);
+  const V4 most = Select(pairs > halves, pairs, halves);
+  return __builtin_ctz(Bits(v == most));
+}
+
 /// ChooseLanes where all four lanes are within reach, written out: the deepest, the furthest of the
 /// other three from it, the further of the last two from those taken, the last. The squared distances
 /// to a point taken are formed four at a time, as DistSq sums them. Depths are never a NaN (the depth of
 /// a corner whose place is one is 0) and neither are the nearest distances (a distance that is not a
 /// number leaves the one before it), so each choice is the first lane holding the largest value left.
+/// Each choice waits on the one before; the distances from every corner are formed before the first
+/// choice, away from that chain, so that a choice only picks its corner's row.
 inline __attribute__((always_inline)) int ChooseFour(const Quad& q, V4 depthLanes, int limit,
                                                       int* chosen) {
-  auto distSq = [&](int l) {
+  const V4 none = Splat(1e30f);
+  // Row l: each lane's squared distance to corner l, and the same capped at 1e30 (where a distance
+  // that is not a number leaves the cap: the nearest distance to the first corner taken).
+  V4 row[4], capped[4];
+#pragma GCC unroll 4
+  for (int l = 0; l < 4; l++) {
     const V4 x = q.p[0] - Splat(q.p[0][l]), y = q.p[1] - Splat(q.p[1][l]), z = q.p[2] - Splat(q.p[2][l]);
-    return (x * x + y * y) + z * z;
-  };
-  const int d = FirstLargest(depthLanes);
+    row[l] = (x * x + y * y) + z * z;
+    capped[l] = Select(row[l] < none, row[l], none);
+  }
+  const M4 lane = {0, 1, 2, 3};
+  const int d = FirstLargestNumber(depthLanes);
   chosen[0] = d;
   if (limit < 2) return 1;
-  // Each lane's distance to the nearest taken (1e30 before any: a distance that is not a number
-  // leaves it), and of the lanes not taken the first furthest.
-  const V4 none = Splat(1e30f), first = distSq(d);
-  const V4 nearest = Select(first < none, first, none);
-  const int far = FirstLargest(Without(nearest, d));
+  // Each lane's distance to the nearest taken, and of the lanes not taken the first furthest.
+  const M4 takenD = lane == d;
+  const V4 nearest = capped[d];
+  const int far = FirstLargestNumber(Select(takenD, Splat(-2.0f), nearest));
   chosen[1] = far;
   if (limit < 3) return 2;
-  const V4 second = distSq(far);
+  const V4 second = row[far];
   const V4 nearer = Select(second < nearest, second, nearest);
-  const int third = FirstLargest(Without(Without(nearer, d), far));
+  const int third = FirstLargestNumber(Select(takenD | (lane == far), Splat(-2.0f), nearer));
   chosen[2] = third;
   if (limit < 4) return 3;
   chosen[3] = 6 - d - far - third;  // the lane left (0 + 1 + 2 + 3 = 6)
