@@ -380,19 +380,28 @@ inline __attribute__((always_inline)) int ChooseFour(const Quad& q, V4 depthLane
     row[l] = (x * x + y * y) + z * z;
     capped[l] = Select(row[l] < none, row[l], none);
   }
+  // The choices after the first, made for each corner that may come first (the corner then furthest
+  // from it, and the further of the last two from both), while the depths are formed: the deepest
+  // corner then only picks its own.
   const M4 lane = {0, 1, 2, 3};
+  int farOf[4], thirdOf[4];
+#pragma GCC unroll 4
+  for (int f = 0; f < 4; f++) {
+    const M4 takenF = lane == f;
+    const V4 nearest = capped[f];
+    const int far = FirstLargestNumber(Select(takenF, Splat(-2.0f), nearest));
+    const V4 second = row[far];
+    const V4 nearer = Select(second < nearest, second, nearest);
+    farOf[f] = far;
+    thirdOf[f] = FirstLargestNumber(Select(takenF | (lane == far), Splat(-2.0f), nearer));
+  }
   const int d = FirstLargestNumber(depthLanes);
   chosen[0] = d;
   if (limit < 2) return 1;
-  // Each lane's distance to the nearest taken, and of the lanes not taken the first furthest.
-  const M4 takenD = lane == d;
-  const V4 nearest = capped[d];
-  const int far = FirstLargestNumber(Select(takenD, Splat(-2.0f), nearest));
+  const int far = farOf[d];
   chosen[1] = far;
   if (limit < 3) return 2;
-  const V4 second = row[far];
-  const V4 nearer = Select(second < nearest, second, nearest);
-  const int third = FirstLargestNumber(Select(takenD | (lane == far), Splat(-2.0f), nearer));
+  const int third = thirdOf[d];
   chosen[2] = third;
   if (limit < 4) return 3;
   chosen[3] = 6 - d - far - third;  // the lane left (0 + 1 + 2 + 3 = 6)
