@@ -398,10 +398,14 @@ inline __attribute__((always_inline)) int ChooseFour(const Quad& q, V4 depthLane
   const int d = FirstLargestNumber(depthLanes);
   chosen[0] = d;
   if (limit < 2) return 1;
-  const int far = farOf[d];
+  // The deepest corner's own, picked by masks rather than read back through memory by its index.
+  auto own = [d](const int* of) {
+    return (of[0] & -(d == 0)) | (of[1] & -(d == 1)) | (of[2] & -(d == 2)) | (of[3] & -(d == 3));
+  };
+  const int far = own(farOf);
   chosen[1] = far;
   if (limit < 3) return 2;
-  const int third = thirdOf[d];
+  const int third = own(thirdOf);
   chosen[2] = third;
   if (limit < 4) return 3;
   chosen[3] = 6 - d - far - third;  // the lane left (0 + 1 + 2 + 3 = 6)
