@@ -332,27 +332,9 @@ int ChooseLanes(const Quad& q, V4 depthLanes, unsigned int eligible, int limit, 
   return taken;
 }
 
-/// The first lane holding the largest of v's four values: the lane a walk from
+/// The first lane holding the largest of v's four values, none of which is a NaN: the lane a walk from
 /// lane 0 that takes a value only when it is larger than the largest so far ends on. Taken by compares
 /// in lanes, with no branch on the values.
-inline __attribute__((always_inline)) int FirstLargest(V4 v) {
-  // A lane that is not a number counts as -1: above a lane taken already, below every value, so that
-  // some lane always holds the largest and the choice stays within the four.
-  v = Select(v == v, v, Splat(-1.0f));
-  const V4 swapped = Pick<1, 0, 3, 2>(v, v);
-  const V4 pairs = Select(v > swapped, v, swapped);
-  const V4 halves = Pick<2, 3, 0, 1>(pairs, pairs);
-  const V4 most = Select(pairs > halves, pairs, halves);
-  return __builtin_ctz(Bits(v == most));
-}
-
-/// v with lane l set to -2, below every distance and depth: a lane taken already drops out of the
-/// choice.
-inline __attribute__((always_inline)) V4 Without(V4 v, int l) {
-  return Select(M4{0, 1, 2, 3} == l, Splat(-2.0f), v);
-}
-
-/// FirstLargest of values none of which is a NaN (the guard that makes a NaN count as -1 left out).
 inline __attribute__((always_inline)) int FirstLargestNumber(V4 v) {
   const V4 swapped = Pick<1, 0, 3, 2>(v, v);
   const V4 pairs = Select(v > swapped, v, swapped);
@@ -366,8 +348,9 @@ inline __attribute__((always_inline)) int FirstLargestNumber(V4 v) {
 /// to a point taken are formed four at a time, as DistSq sums them. Depths are never a NaN (the depth of
 /// a corner whose place is one is 0) and neither are the nearest distances (a distance that is not a
 /// number leaves the one before it), so each choice is the first lane holding the largest value left.
-/// Each choice waits on the one before; the distances from every corner are formed before the first
-/// choice, away from that chain, so that a choice only picks its corner's row.
+/// Each choice would wait on the one before: the distances from every corner, and the later choices
+/// for every corner that may come first, are formed away from that chain, so that the deepest corner
+/// only picks its own.
 inline __attribute__((always_inline)) int ChooseFour(const Quad& q, V4 depthLanes, int limit,
                                                       int* chosen) {
   const V4 none = Splat(1e30f);
