@@ -340,7 +340,9 @@ inline __attribute__((always_inline)) int FirstLargestNumber(V4 v) {
   const V4 pairs = Select(v > swapped, v, swapped);
   const V4 halves = Pick<2, 3, 0, 1>(pairs, pairs);
   const V4 most = Select(pairs > halves, pairs, halves);
-  return __builtin_ctz(Bits(v == most));
+  // Lane 3's bit set besides: should a NaN ever reach here, no lane equals the largest, and the choice
+  // still stays within the four.
+  return __builtin_ctz(Bits(v == most) | 8u);
 }
 
 /// ChooseLanes where all four lanes are within reach, written out: the deepest, the furthest of the
