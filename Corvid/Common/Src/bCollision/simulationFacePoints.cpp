@@ -332,24 +332,17 @@ int ChooseLanes(const Quad& q, V4 depthLanes, unsigned int eligible, int limit, 
   return taken;
 }
 
-/// The first lane holding the largest of v's four values: the lane a walk from
+/// The first lane holding the largest of v's four values, none of which is a NaN: the lane a walk from
 /// lane 0 that takes a value only when it is larger than the largest so far ends on. Taken by compares
 /// in lanes, with no branch on the values.
-inline __attribute__((always_inline)) int FirstLargest(V4 v) {
-  // A lane that is not a number counts as -1: above a lane taken already, below every value, so that
-  // some lane always holds the largest and the choice stays within the four.
-  v = Select(v == v, v, Splat(-1.0f));
+inline __attribute__((always_inline)) int FirstLargestNumber(V4 v) {
   const V4 swapped = Pick<1, 0, 3, 2>(v, v);
   const V4 pairs = Select(v > swapped, v, swapped);
   const V4 halves = Pick<2, 3, 0, 1>(pairs, pairs);
   const V4 most = Select(pairs > halves, pairs, halves);
-  return __builtin_ctz(Bits(v == most));
-}
-
-/// v with lane l set to -2, below every distance and depth: a lane taken already drops out of the
-/// choice.
-inline __attribute__((always_inline)) V4 Without(V4 v, int l) {
-  return Select(M4{0, 1, 2, 3} == l, Splat(-2.0f), v);
+  // Lane 3's bit set besides: should a NaN ever reach here, no lane equals the largest, and the choice
+  // still stays within the four.
+  return __builtin_ctz(Bits(v == most) | 8u);
 }
 
 /// ChooseLanes where all four lanes are within reach, written out: the deepest, the furthest of the
@@ -357,25 +350,47 @@ inline __attribute__((always_inline)) V4 Without(V4 v, int l) {
 /// to a point taken are formed four at a time, as DistSq sums them. Depths are never a NaN (the depth of
 /// a corner whose place is one is 0) and neither are the nearest distances (a distance that is not a
 /// number leaves the one before it), so each choice is the first lane holding the largest value left.
+/// Each choice would wait on the one before: the distances from every corner, and the later choices
+/// for every corner that may come first, are formed away from that chain, so that the deepest corner
+/// only picks its own.
 inline __attribute__((always_inline)) int ChooseFour(const Quad& q, V4 depthLanes, int limit,
                                                       int* chosen) {
-  auto distSq = [&](int l) {
+  const V4 none = Splat(1e30f);
+  // Row l: each lane's squared distance to corner l, and the same capped at 1e30 (where a distance
+  // that is not a number leaves the cap: the nearest distance to the first corner taken).
+  V4 row[4], capped[4];
+#pragma GCC unroll 4
+  for (int l = 0; l < 4; l++) {
     const V4 x = q.p[0] - Splat(q.p[0][l]), y = q.p[1] - Splat(q.p[1][l]), z = q.p[2] - Splat(q.p[2][l]);
-    return (x * x + y * y) + z * z;
-  };
-  const int d = FirstLargest(depthLanes);
+    row[l] = (x * x + y * y) + z * z;
+    capped[l] = Select(row[l] < none, row[l], none);
+  }
+  // The choices after the first, made for each corner that may come first (the corner then furthest
+  // from it, and the further of the last two from both), while the depths are formed: the deepest
+  // corner then only picks its own.
+  const M4 lane = {0, 1, 2, 3};
+  int farOf[4], thirdOf[4];
+#pragma GCC unroll 4
+  for (int f = 0; f < 4; f++) {
+    const M4 takenF = lane == f;
+    const V4 nearest = capped[f];
+    const int far = FirstLargestNumber(Select(takenF, Splat(-2.0f), nearest));
+    const V4 second = row[far];
+    const V4 nearer = Select(second < nearest, second, nearest);
+    farOf[f] = far;
+    thirdOf[f] = FirstLargestNumber(Select(takenF | (lane == far), Splat(-2.0f), nearer));
+  }
+  const int d = FirstLargestNumber(depthLanes);
   chosen[0] = d;
   if (limit < 2) return 1;
-  // Each lane's distance to the nearest taken (1e30 before any: a distance that is not a number
-  // leaves it), and of the lanes not taken the first furthest.
-  const V4 none = Splat(1e30f), first = distSq(d);
-  const V4 nearest = Select(first < none, first, none);
-  const int far = FirstLargest(Without(nearest, d));
+  // The deepest corner's own, picked by masks rather than read back through memory by its index.
+  auto own = [d](const int* of) {
+    return (of[0] & -(d == 0)) | (of[1] & -(d == 1)) | (of[2] & -(d == 2)) | (of[3] & -(d == 3));
+  };
+  const int far = own(farOf);
   chosen[1] = far;
   if (limit < 3) return 2;
-  const V4 second = distSq(far);
-  const V4 nearer = Select(second < nearest, second, nearest);
-  const int third = FirstLargest(Without(Without(nearer, d), far));
+  const int third = own(thirdOf);
   chosen[2] = third;
   if (limit < 4) return 3;
   chosen[3] = 6 - d - far - third;  // the lane left (0 + 1 + 2 + 3 = 6)
