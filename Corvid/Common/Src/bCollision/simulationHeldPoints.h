@@ -306,22 +306,20 @@ BHELD_INLINE V Sqrt(const V& x) {
 #endif
 }
 
-/// The x, y and z of four vectors, p[i] in lane i; their fourth floats in *w where asked.
-BHELD_INLINE Quad QuadOf(const float* const* p, bmotion::Lanes* w = nullptr) {
+/// The x, y and z of four vectors, p[i] in lane i.
+BHELD_INLINE Quad QuadOf(const float* const* p) {
   using bmotion::Lanes;
   const Lanes a = bmotion::Load(p[0]), b = bmotion::Load(p[1]), c = bmotion::Load(p[2]), d = bmotion::Load(p[3]);
   const Lanes ab01 = __builtin_shufflevector(a, b, 0, 4, 1, 5), cd01 = __builtin_shufflevector(c, d, 0, 4, 1, 5);
   const Lanes ab23 = __builtin_shufflevector(a, b, 2, 6, 3, 7), cd23 = __builtin_shufflevector(c, d, 2, 6, 3, 7);
-  if (w) *w = __builtin_shufflevector(ab23, cd23, 2, 3, 6, 7);
   return {__builtin_shufflevector(ab01, cd01, 0, 1, 4, 5), __builtin_shufflevector(ab01, cd01, 2, 3, 6, 7),
           __builtin_shufflevector(ab23, cd23, 0, 1, 4, 5)};
 }
-/// The x, y and z of as many vectors as V has lanes, p[i] in lane i; their fourth floats in *w where
-/// asked.
+/// The x, y and z of as many vectors as V has lanes, p[i] in lane i.
 template <class V>
-BHELD_INLINE QuadIn<V> QuadIn4s(const float* const* p, V* w = nullptr) {
+BHELD_INLINE QuadIn<V> QuadIn4s(const float* const* p) {
   if constexpr (kLanesOf<V> == 4) {
-    return QuadOf(p, w);
+    return QuadOf(p);
   } else if constexpr (kLanesOf<V> == 16) {
     // Vectors i, i + 4, i + 8 and i + 12 in the four quarters of one, then the four transposed within
     // the quarters, as the eight are within their halves.
@@ -351,7 +349,6 @@ BHELD_INLINE QuadIn<V> QuadIn4s(const float* const* p, V* w = nullptr) {
     const V cd01 = __builtin_shufflevector(c, d, 0, 16, 1, 17, 4, 20, 5, 21, 8, 24, 9, 25, 12, 28, 13, 29);
     const V ab23 = __builtin_shufflevector(a, b, 2, 18, 3, 19, 6, 22, 7, 23, 10, 26, 11, 27, 14, 30, 15, 31);
     const V cd23 = __builtin_shufflevector(c, d, 2, 18, 3, 19, 6, 22, 7, 23, 10, 26, 11, 27, 14, 30, 15, 31);
-    if (w) *w = __builtin_shufflevector(ab23, cd23, 2, 3, 18, 19, 6, 7, 22, 23, 10, 11, 26, 27, 14, 15, 30, 31);
     return {__builtin_shufflevector(ab01, cd01, 0, 1, 16, 17, 4, 5, 20, 21, 8, 9, 24, 25, 12, 13, 28, 29),
             __builtin_shufflevector(ab01, cd01, 2, 3, 18, 19, 6, 7, 22, 23, 10, 11, 26, 27, 14, 15, 30, 31),
             __builtin_shufflevector(ab23, cd23, 0, 1, 16, 17, 4, 5, 20, 21, 8, 9, 24, 25, 12, 13, 28, 29)};
@@ -367,7 +364,6 @@ BHELD_INLINE QuadIn<V> QuadIn4s(const float* const* p, V* w = nullptr) {
     const V cd01 = __builtin_shufflevector(cg, dh, 0, 8, 1, 9, 4, 12, 5, 13);
     const V ab23 = __builtin_shufflevector(ae, bf, 2, 10, 3, 11, 6, 14, 7, 15);
     const V cd23 = __builtin_shufflevector(cg, dh, 2, 10, 3, 11, 6, 14, 7, 15);
-    if (w) *w = __builtin_shufflevector(ab23, cd23, 2, 3, 10, 11, 6, 7, 14, 15);
     return {__builtin_shufflevector(ab01, cd01, 0, 1, 8, 9, 4, 5, 12, 13),
             __builtin_shufflevector(ab01, cd01, 2, 3, 10, 11, 6, 7, 14, 15),
             __builtin_shufflevector(ab23, cd23, 0, 1, 8, 9, 4, 5, 12, 13)};
@@ -738,17 +734,9 @@ struct SideLanes {
 template <class V>
 BHELD_INLINE SideLanes<V> SideLanesOf(const Side* const* s) {
   SideLanes<V> q;
-  // The mass and the speed floors are three of a side's four floats from its mass on (the flags
-  // between them), taken by the transpose of those four: set one lane at a time, each of the three
-  // vectors is a chain of as many inserts as it has lanes.
-  static_assert(offsetof(Side, minSpeed) == offsetof(Side, massInverse) + 2 * sizeof(float) &&
-                offsetof(Side, minSpeedBelow) == offsetof(Side, massInverse) + 3 * sizeof(float) &&
-                offsetof(Side, massInverse) + 4 * sizeof(float) <= sizeof(Side));
-  const float* floats[kLanesOf<V>];
   #pragma GCC unroll 16
-  for (int l = 0; l < kLanesOf<V>; l++) floats[l] = &s[l]->massInverse;
-  const QuadIn<V> first = QuadIn4s<V>(floats, &q.minSpeedBelow);
-  q.massInverse = first.x, q.minSpeed = first.z;
+  for (int l = 0; l < kLanesOf<V>; l++)
+    q.massInverse[l] = s[l]->massInverse, q.minSpeed[l] = s[l]->minSpeed, q.minSpeedBelow[l] = s[l]->minSpeedBelow;
   // The lanes' sides share their flags: all turn, or none does (and the inertia is not read).
   if (!s[0]->rotates) return q;
   for (int i = 0; i < 3; i++) {
