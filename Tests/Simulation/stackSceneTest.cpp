@@ -506,6 +506,50 @@ TEST_F(StackScene, RingsAnsweredSixteenAtATimeGiveTheSameBits) {
   ExpectSameBits(eight, four);
 }
 
+// The passes' units are kept from one step to the next where the rings are of the same makes over the
+// same moving bodies, in the same order (towers at rest): units kept where the rings had changed would
+// answer rings of one level together that share a body, or leave rings out. Two worlds of thirty crates
+// each (six towers of five, five of six: as many rings, standing otherwise), each stepped alone and then
+// the two in turns on one thread, so that each step's rings differ from the last step's: each world
+// must end with the bits it has stepped alone. The crates land on each other first, so the rings change
+// from step to step before they rest.
+TEST_F(StackScene, UnitsKeptFromTheLastStepGiveTheBitsOfUnitsMadeAfresh) {
+  table_[0] = {0, 0.70710678f, 0, 0, 0, 0};
+  struct World {
+    _TBSimulation* sim;
+    std::vector<_TBBody*> cubes;
+  };
+  auto make = [this](int towers, int high) {
+    MakeCratesWorld(towers * high);
+    World w{sim_, {}};
+    for (int t = 0; t < towers; t++)
+      for (int h = 0; h < high; h++)
+        w.cubes.push_back(BoxBody(-7.5f + 2.5f * (float)t, 0.5f + 1.02f * (float)h, 0, 0.5f, 1.0f + (float)(t % 3)));
+    sim_ = nullptr;
+    return w;
+  };
+  auto end = [this](World& w) {
+    sim_ = w.sim;
+    End();
+  };
+  constexpr int kSteps = 120;
+  std::vector<float> alone[2];
+  for (int i = 0; i < 2; i++) {
+    World w = i ? make(5, 6) : make(6, 5);
+    for (int s = 0; s < kSteps; s++) bcSimulationStep(w.sim, kStep, -1, 8, 0);
+    alone[i] = StateOf(w.cubes);
+    end(w);
+  }
+  World worlds[2] = {make(6, 5), make(5, 6)};
+  for (int s = 0; s < kSteps; s++)
+    for (World& w : worlds) bcSimulationStep(w.sim, kStep, -1, 8, 0);
+  for (int i = 0; i < 2; i++) {
+    SCOPED_TRACE(i);
+    ExpectSameBits(StateOf(worlds[i].cubes), alone[i]);
+  }
+  for (World& w : worlds) end(w);
+}
+
 // The held passes of a step start from no impulse, no tangent and no handled mark on any slot, whatever
 // the contacts kept: the gathering of the rings makes each slot ready as its walk reaches it, and a
 // ring's points in later slots with the ring. Towers of differing turns, stepped until they rest, then

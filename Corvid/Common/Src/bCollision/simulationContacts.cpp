@@ -651,6 +651,11 @@ struct HeldPoint {
 struct HeldRing {
   _TBSimulationContact* start;  // the contact the passes take the ring at
   int first, count;             // its points in heldPoints, in ring order from start
+  // What the schedule reads of the ring (ScheduleHeldRings), taken while the gathering has the bodies
+  // at hand: its make (MakeOf) and its contacts' bodies that the passes may change (NULL for one
+  // that stays).
+  unsigned int make;
+  _TBBody* moving[2];
   TBHeldPair pair;
   bheld::Sides sides;  // the pair's bodies as the passes take them
   float factor;    // 1 / (ring size), the share of the first pass
@@ -711,7 +716,8 @@ void FormResponses(const HeldRing& ring) {
   }
 }
 
-void ScheduleHeldRings(const _TBSimulation* sim);
+void ScheduleHeldRings();
+unsigned int MakeOf(const _TBSimulation* sim, const HeldRing& ring);
 
 /// The velocity with which a body moved over the step of `timestep` that its recorded velocity no longer
 /// shows: the move keeps the part along gravity of what it dropped with the velocity components under
@@ -845,10 +851,13 @@ void GatherHeldRings(_TBSimulation* sim, float timestep, HeldMarks marks) {
       k = k->next;
     } while (k && k != c);
     ring.count = (int)points - ring.first;
+    ring.make = MakeOf(sim, ring);
+    ring.moving[0] = Moves(c->body1) ? c->body1 : nullptr;
+    ring.moving[1] = Moves(c->body2) ? c->body2 : nullptr;
     FormResponses(ring);
   }
   heldPoints.resize(points);
-  ScheduleHeldRings(sim);
+  ScheduleHeldRings();
 }
 
 /// The make of a ring that four rings of one make answer together: what its kernels branch on (which
@@ -892,10 +901,30 @@ namespace {
 /// rings before it that move one of its bodies, so that rings of one level share no moving body; a
 /// level's rings of one make go sixteen at a time where the CPU runs AVX-512, eight where it runs AVX
 /// (bSimulationHeldLanes), then what is left of them eight and four at a time, the others alone.
-void ScheduleHeldRings(const _TBSimulation* sim) {
-  heldUnits.clear();
+/// The units are a function of the rings' makes and moving bodies, in order, and of the widest lanes
+/// alone: where those are the last schedule's (a resting scene keeps its rings step after step), its
+/// units stand.
+void ScheduleHeldRings() {
   const size_t n = heldRings.size();
   const HeldRing* rings = heldRings.data();
+  const int widest = bSimulationHeldLanes(-1);
+  struct Key {
+    const _TBBody* moving[2];
+    unsigned int make;
+  };
+  thread_local std::vector<Key> lastKeys;
+  thread_local int lastWidest = 0;
+  bool same = widest == lastWidest && lastKeys.size() == n;
+  lastKeys.resize(n);
+  for (size_t r = 0; r < n; r++) {
+    const Key key = {{rings[r].moving[0], rings[r].moving[1]}, rings[r].make};
+    Key& last = lastKeys[r];
+    if (last.moving[0] != key.moving[0] || last.moving[1] != key.moving[1] || last.make != key.make)
+      same = false, last = key;
+  }
+  lastWidest = widest;
+  if (same) return;
+  heldUnits.clear();
   thread_local std::vector<std::pair<const _TBBody*, int>> table;
   thread_local std::vector<size_t> taken;
   thread_local std::vector<int> level, order;
@@ -919,14 +948,13 @@ void ScheduleHeldRings(const _TBSimulation* sim) {
   };
   int levels = 0;
   for (size_t r = 0; r < n; r++) {
-    const _TBSimulationContact* c = rings[r].start;
-    const _TBBody* bodies[2] = {c->body1, c->body2};
+    const HeldRing& ring = rings[r];
     int at = 1;
     // Each moving body's entry, looked up once (a ring of a body with itself finds the one entry twice).
     int* entry[2] = {nullptr, nullptr};
     for (int b = 0; b < 2; b++)
-      if (Moves(bodies[b])) {
-        entry[b] = &last(bodies[b]);
+      if (ring.moving[b]) {
+        entry[b] = &last(ring.moving[b]);
         if (*entry[b] + 1 > at) at = *entry[b] + 1;
       }
     for (int* e : entry)
@@ -947,7 +975,6 @@ void ScheduleHeldRings(const _TBSimulation* sim) {
     HeldUnit unit;
   };
   thread_local std::vector<Open> open;
-  const int widest = bSimulationHeldLanes(-1);
   auto alone = [](int r) { return HeldUnit{{r}, 1}; };
   for (size_t at = 0; at < n;) {
     size_t end = at;
@@ -955,7 +982,7 @@ void ScheduleHeldRings(const _TBSimulation* sim) {
     open.clear();
     for (size_t i = at; i < end; i++) {
       const int r = order[i];
-      const unsigned int make = MakeOf(sim, rings[r]);
+      const unsigned int make = rings[r].make;
       if (!make) {
         heldUnits.push_back(alone(r));
         continue;
