@@ -1374,11 +1374,14 @@ BHEAP_HOT void BlockFreeLockedKeyed(_TBHeapBlock* b) {
 
   // The same blocks as inserting it into the free list and merging it with its free neighbours: the
   // predecessor absorbs it (and then its successor), or it absorbs its successor and takes that one's
-  // place, or it is free on its own.
+  // place, or it is free on its own. The address list is in address order but for its step from the
+  // highest block back to the lowest, which is never merged across: a neighbour is taken only on
+  // the side where its address lies, which tells that step without reading the lowest block's
+  // address.
   _TBHeapBlock* pred = Get(b->prev);
   _TBHeapBlock* succ = Get(b->next);
-  const bool succFree = succ != bHeap.rootBlock && !succ->used;
-  if (b != bHeap.rootBlock && !pred->used) {
+  const bool succFree = succ > b && !succ->used;
+  if (pred < b && !pred->used) {
     if (succFree) return FreeBetween<byEnd>(pred, b, succ);
     if (byEnd) {
       // By the end the predecessor's end moves up: into a later chunk only now and then (out of line).
