@@ -175,6 +175,17 @@ BHEAP_HOT void AddrUnlink(_TBHeapBlock* b) {
   Set(after->prev, before);
 }
 
+// b and its successor s leave the address list, where pred comes before b: the stores of
+// AddrUnlink(b) and then AddrUnlink(s), the link that the first writes into pred and the second
+// overwrites left out. s's predecessor by then is pred, which is at hand: the second step need not
+// wait to read back the link that the first has just written into s.
+BHEAP_HOT void AddrUnlinkPair(_TBHeapBlock* pred, _TBHeapBlock* s) {
+  _TBHeapBlock* const after = Get(s->next);
+  Set(s->prev, pred);
+  Set(pred->next, after);
+  Set(after->prev, pred);
+}
+
 // --- the free-space index -----------------------------------------------------------------------------
 // The free blocks are indexed outside their headers, in bHeapFreeIndex, so that finding, adding and
 // moving a free block touches a few dense words instead of the headers of other blocks across the
@@ -380,6 +391,15 @@ struct ChunkSpan {
     if (!byEnd) return Addr(b) - lo < span;
     return b && Addr(b) + b->size - 1 - lo < span;
   }
+  // The same for a block that follows one of the chunk's in the free list: it starts above that
+  // one's end, so at or above the chunk's start, and one that starts at or past the chunk's end is
+  // not in it. By the end that is told from its address alone, before its header is read: the walk's
+  // last step then need not wait for the header of the block past the chunk.
+  template <bool byEnd>
+  BHEAP_INTERNAL bool HoldsNext(const _TBHeapBlock* b) const {
+    if (!byEnd) return Addr(b) - lo < span;
+    return Addr(b) - lo < span && Addr(b) + b->size - 1 - lo < span;
+  }
 };
 
 inline ChunkSpan SpanOf(u32 c) {
@@ -444,12 +464,14 @@ inline void ChunkLink(u32 addr, u32 c) {
 }
 
 // The free block b leaves its chunk c; next is its successor in the free list (maybe the head).
+// By the end, next starts above b's end, which lies in c: a next that starts past c is not in c,
+// which its address tells before its header is read.
 template <bool byEnd>
 BHEAP_INTERNAL inline void ChunkUnlinkAt(u32 c, const _TBHeapBlock* b, const _TBHeapBlock* next) {
   _TBHeapFreeIndex& ix = bHeapFreeIndex;
   u32& first = ix.first[c];
   if (first != Addr(b)) return;
-  if (next != &bHeap.freeRoot && ChunkOfKeyed<byEnd>(next) == c) {
+  if (next != &bHeap.freeRoot && ChunkOfKeyed<false>(next) == c && ChunkOfKeyed<byEnd>(next) == c) {
     first = Addr(next);
     return;
   }
@@ -490,14 +512,17 @@ BHEAP_HOT _TBHeapBlock* ChunkFitKeyed(u32 c, u32 need, u32& others) {
   _TBHeapBlock* found = nullptr;
   u32 largest = 0;
   if (!fromTop) {
-    for (; chunk.Holds<byEnd>(b); b = Get(b->typeNext)) {
-      if (b->size >= need) break;
+    // The chunk's lowest free block, when it has one, lies in it; the blocks after it are told by
+    // HoldsNext.
+    for (bool in = b != nullptr; in; in = chunk.HoldsNext<byEnd>(b = Get(b->typeNext))) {
+      if (b->size >= need) {
+        found = b;
+        break;
+      }
       largest = Max(largest, b->size);
     }
-    if (chunk.Holds<byEnd>(b)) {
-      found = b;
-      for (b = Get(b->typeNext); chunk.Holds<byEnd>(b); b = Get(b->typeNext)) largest = Max(largest, b->size);
-    }
+    if (found)
+      for (b = Get(found->typeNext); chunk.HoldsNext<byEnd>(b); b = Get(b->typeNext)) largest = Max(largest, b->size);
   } else {
     u32 foundSize = 0;
     for (; chunk.Holds<byEnd>(b); b = Get(b->typeNext)) {
@@ -825,14 +850,17 @@ BHEAP_HOT void AbsorbSuccessorFreed(_TBHeapBlock* b, _TBHeapBlock* s) {
 // Inserts a free block into the free list, which stays in ascending address order, and the index.
 // The index gives the place, the lowest free block above it, from its own dense words and that chunk's
 // free blocks; the headers of the blocks around it in memory, which a freed block's only free
-// neighbours would have merged with it, need not be read.
+// neighbours would have merged with it, need not be read. size is b's, which the caller has at
+// hand: by the end the chunk, and with it the branch on the chunk's lowest block, then need not wait
+// for a second read of b's header.
 template <bool byEnd>
-__attribute__((noinline)) BHEAP_INTERNAL void FreeListInsertKeyed(_TBHeapBlock* b) {
+__attribute__((noinline)) BHEAP_INTERNAL void FreeListInsertKeyed(_TBHeapBlock* b, u32 size) {
   _TBHeapFreeIndex& ix = bHeapFreeIndex;
   _TBHeapBlock* const head = &bHeap.freeRoot;
-  const u32 c = ChunkOfKeyed<byEnd>(b);
+  u32 at = (u32)((const u8*)b - bHeap.heapBase);
+  if (byEnd) at += size - 1;
+  const u32 c = at >> ix.chunkShift;
   u32& first = ix.first[c];
-  const u32 size = b->size;
   _TBHeapBlock* succ = Node(first);
   _TBHeapBlock* below;
   if (!succ) {
@@ -865,8 +893,8 @@ __attribute__((noinline)) BHEAP_INTERNAL void FreeListInsertKeyed(_TBHeapBlock* 
 }
 
 BHEAP_HOT void FreeListInsert(_TBHeapBlock* b) {
-  if (gKeyByEnd) return FreeListInsertKeyed<true>(b);
-  FreeListInsertKeyed<false>(b);
+  if (gKeyByEnd) return FreeListInsertKeyed<true>(b, b->size);
+  FreeListInsertKeyed<false>(b, b->size);
 }
 
 template <bool byEnd>
@@ -1301,9 +1329,9 @@ __attribute__((noinline)) BHEAP_INTERNAL void FreeIntoSuccessor(_TBHeapBlock* b,
 template <bool byEnd>
 __attribute__((noinline)) BHEAP_INTERNAL void FreeBetween(_TBHeapBlock* pred, _TBHeapBlock* b, _TBHeapBlock* succ) {
   if (!byEnd) {
-    pred->size += b->size;
-    AddrUnlink(b);
-    AbsorbKeyed<false>(pred, succ);
+    pred->size += b->size + succ->size;
+    AddrUnlinkPair(pred, succ);
+    FreeListUnlinkKeyed<false>(succ);
     return IndexRaise(ChunkOfKeyed<false>(pred), pred->size);
   }
   // By the end the predecessor now ends where succ did and takes its place in succ's chunk: in a
@@ -1316,8 +1344,7 @@ __attribute__((noinline)) BHEAP_INTERNAL void FreeBetween(_TBHeapBlock* pred, _T
   const u32 from = (bAt - 1) >> shift, c = (bAt + bSize + succSize - 1) >> shift;
   const u32 size = pred->size + bSize + succSize;
   pred->size = size;
-  AddrUnlink(b);
-  AddrUnlink(succ);
+  AddrUnlinkPair(pred, succ);
   TypeUnlink(succ);
   --bHeap.blocksFree;
   if (from != c) {
@@ -1338,24 +1365,29 @@ __attribute__((noinline)) BHEAP_INTERNAL void IndexFreeGrewAcross(_TBHeapBlock* 
 
 template <bool byEnd>
 BHEAP_HOT void BlockFreeLockedKeyed(_TBHeapBlock* b) {
-  bHeap.totalAllocated -= (int)b->size;
+  // Read once: the statistics' stores below could otherwise stand for a change of it.
+  const u32 bSize = b->size;
+  bHeap.totalAllocated -= (int)bSize;
   --bHeap.blocksAllocated;
   b->used = 0;
-  HeapPoison((u8*)b + kHeaderSize, b->size - kHeaderSize);
+  HeapPoison((u8*)b + kHeaderSize, bSize - kHeaderSize);
 
   // The same blocks as inserting it into the free list and merging it with its free neighbours: the
   // predecessor absorbs it (and then its successor), or it absorbs its successor and takes that one's
-  // place, or it is free on its own.
+  // place, or it is free on its own. The address list is in address order but for its step from the
+  // highest block back to the lowest, which is never merged across: a neighbour is taken only on
+  // the side where its address lies, which tells that step without reading the lowest block's
+  // address.
   _TBHeapBlock* pred = Get(b->prev);
   _TBHeapBlock* succ = Get(b->next);
-  const bool succFree = succ != bHeap.rootBlock && !succ->used;
-  if (b != bHeap.rootBlock && !pred->used) {
+  const bool succFree = succ > b && !succ->used;
+  if (pred < b && !pred->used) {
     if (succFree) return FreeBetween<byEnd>(pred, b, succ);
     if (byEnd) {
       // By the end the predecessor's end moves up: into a later chunk only now and then (out of line).
       // The predecessor ends where b starts, so both ends come from b's own header, which is at hand,
       // and the chunk does not wait for the predecessor's.
-      const u32 bAt = (u32)((u8*)b - bHeap.heapBase), bSize = b->size, shift = bHeapFreeIndex.chunkShift;
+      const u32 bAt = (u32)((u8*)b - bHeap.heapBase), shift = bHeapFreeIndex.chunkShift;
       const u32 c = (bAt + bSize - 1) >> shift;
       const u32 oldSize = pred->size, size = oldSize + bSize;
       pred->size = size;
@@ -1363,13 +1395,13 @@ BHEAP_HOT void BlockFreeLockedKeyed(_TBHeapBlock* b) {
       if (((bAt - 1) >> shift) != c) return IndexFreeGrewAcross(pred, bAt - oldSize, oldSize, size);
       return IndexRaise<true>(c, size);
     }
-    pred->size += b->size;
+    pred->size += bSize;
     AddrUnlink(b);
     IndexRaise<true>(ChunkOfKeyed<false>(pred), pred->size);
   } else if (succFree) {
     FreeIntoSuccessor<byEnd>(b, succ);
   } else {
-    FreeListInsertKeyed<byEnd>(b);
+    FreeListInsertKeyed<byEnd>(b, bSize);
   }
 }
 
