@@ -499,6 +499,29 @@ inline __attribute__((always_inline)) bool AnyLaneOf(const float* p) {
   return AnyLane(p);
 }
 
+/// Whether any lane of the four entries (eight lanes each) at p, p + step, p + 2 step and p + 3 step
+/// is not 0: AnyLaneOf of the four, by one test of their bits or'd together.
+template <bool Wide>
+inline __attribute__((always_inline)) bool AnyLaneOfFour(const float* p, size_t step) {
+#if QF_SPLAT_FROM_MATRIX
+  if (Wide) {
+    const Int8 magnitude = {0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF,
+                            0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF};
+    Int8 a, b, c, d;
+    memcpy(&a, p, sizeof(a));
+    memcpy(&b, p + step, sizeof(b));
+    memcpy(&c, p + 2 * step, sizeof(c));
+    memcpy(&d, p + 3 * step, sizeof(d));
+    const Int8 any = (a | b) | (c | d);
+    bool zero;
+    __asm__("vptest %2, %1" : "=@ccz"(zero) : "x"(magnitude), "x"(any));
+    return !zero;
+  }
+#endif
+  return AnyLaneOf<Wide>(p) || AnyLaneOf<Wide>(p + step) || AnyLaneOf<Wide>(p + 2 * step) ||
+         AnyLaneOf<Wide>(p + 3 * step);
+}
+
 /// The lanes of big (all bits set or clear in each) that are clear, as bits.
 inline __attribute__((always_inline)) unsigned char SmallLanes(const Int8& big) {
 #if defined(__x86_64__) || defined(__i386__)
@@ -621,6 +644,8 @@ inline __attribute__((always_inline)) int EliminateLanesIn(float* M, float* vec,
     small[s] = SmallLanes(big);
     // The pivot rows' non-zero entries past the pivot lie in [first, last] (none where last is s).
     int last = n - 1;
+    // Four entries a test while all four are past the pivot and 0, then one by one.
+    while (last - 3 > s && !AnyLaneOfFour<Wide>(rowS + (size_t)(last - 3) * kLanes, kLanes)) last -= 4;
     while (last > s && !AnyLaneOf<Wide>(rowS + (size_t)last * kLanes)) last--;
     int first = s + 1;
     if (last > s)
@@ -638,6 +663,7 @@ inline __attribute__((always_inline)) int EliminateLanesIn(float* M, float* vec,
     memcpy(vec + (size_t)s * kLanes, &pv, sizeof(pv));
     memcpy(rowS + (size_t)s * kLanes, &one, sizeof(one));
     int end = n;
+    while (end - 4 > s && !AnyLaneOfFour<Wide>(M + (size_t)(end - 4) * pitch + (size_t)s * kLanes, pitch)) end -= 4;
     while (end - 1 > s && !AnyLaneOf<Wide>(M + (size_t)(end - 1) * pitch + (size_t)s * kLanes)) end--;
     const LaneColumn column = {M, vec, n, s, end, first, last};
     switch (last > s ? last - first + 1 : 0) {
