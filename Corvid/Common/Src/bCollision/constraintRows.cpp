@@ -3,6 +3,7 @@
 // F at offset r turns a body by F x r; a point at offset r moves with the body plus r x its rotation.
 #include "bCollision/constraint.h"
 
+#include <stdint.h>
 #include <string.h>
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -49,6 +50,11 @@ struct PassCursor {
   _TBJoint* joint = nullptr;
 };
 PassCursor passCursor;
+/// The contact slots the pass's set-ups have taken, a bit each (the first passMarkable slots): the
+/// search for the next group's first contact passes over them without reading their slots, whose flags
+/// the set-up marked handled, and reads only the others' flags (a slot's flags sit on a line of its own).
+std::vector<uint64_t> passHandled;
+size_t passMarkable = 0;
 /// Whether the pass's eliminations are kept for a later level (bcConstraintKeepEliminations).
 bool keepEliminations = true;
 /// Whether the pass's calls are of one level only, each setting up the next group
@@ -340,7 +346,19 @@ void findStartJointAndContact(_TBSimulation* s) {
   startJoint = nullptr;
   if (doContacts) {
     const bool inPass = passCursor.sim == s;
+    const uint64_t* const handled = passHandled.data();
+    const int markable = inPass ? (int)passMarkable : 0;
     for (int i = inPass ? passCursor.contact : 0; i <= s->maxContactIndex && s->contact; i++) {
+      if (i < markable) {
+        // The slots from i on in its word that no set-up of the pass has taken.
+        const uint64_t open = ~handled[i >> 6] >> (i & 63);
+        if (open == 0) {
+          i |= 63;
+          continue;
+        }
+        i += __builtin_ctzll(open);
+        if (i > s->maxContactIndex) break;
+      }
       _TBSimulationContact* c = &s->contact[i];
       if ((c->flags & 0x1) && !(c->flags & 0x200)) {
         if (inPass) passCursor.contact = i;
@@ -835,8 +853,16 @@ int bSetupContactsInConstraintMatrix(_TBSimulation* s) {
     if (setUpContacts.size() < (size_t)limit) setUpContacts.resize((size_t)limit);
     _TBSimulationContact** const contactOfRow = setUpContacts.data();
     _TBSimulationContact* c = start;
+    // Within a pass, each slot taken is marked for the search for the next group's first contact.
+    uint64_t* const handled = passCursor.sim == s ? passHandled.data() : nullptr;
+    const uintptr_t slots = (uintptr_t)s->contact;
+    const size_t markable = handled ? passMarkable : 0;
     do {
       c->flags |= 0x200;
+      {
+        const size_t slot = ((uintptr_t)c - slots) / sizeof(_TBSimulationContact);
+        if (slot < markable) handled[slot >> 6] |= uint64_t{1} << (slot & 63);
+      }
       if (n < limit) {
         contactOfRow[n] = c;
         rowList[n] = {c->body1, c->body2, true, c->noofSimultaneousContacts > 1};
@@ -1602,9 +1628,16 @@ int commonSolve(_TBSimulation* s, int constraints, Stage stage) {
 
 }  // namespace
 
-void bcConstraintBeginPass(_TBSimulation* simulation) { passCursor = {simulation, 0, nullptr}; }
+void bcConstraintBeginPass(_TBSimulation* simulation) {
+  passCursor = {simulation, 0, nullptr};
+  passMarkable = simulation && simulation->contact && simulation->maxContactIndex >= 0
+                     ? (size_t)simulation->maxContactIndex + 1
+                     : 0;
+  passHandled.assign((passMarkable + 63) / 64, 0);
+}
 void bcConstraintEndPass() {
   passCursor = {};
+  passMarkable = 0;
   keepEliminations = true;
   passOfOneLevel = false;
 }
