@@ -4,12 +4,14 @@
 #include "bCollision/constraint.h"
 
 #include <stdint.h>
+#include <stdlib.h>
 #include <string.h>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 #endif
 
+#include <new>
 #include <vector>
 
 #include "bCollision/simulationContact.h"
@@ -1534,10 +1536,35 @@ void InterleaveLanes(float* M, float* vec, const WorldArrays* lanes, int count, 
     for (int l = 0; l < 8; l++) vec[i * 8 + l] = -rhs[l][i];
 }
 
+/// Floats from the start of a cache line: the lanes' elimination takes each entry's eight lanes as one
+/// vector of 32 bytes and two neighbouring entries as one of 64, which an array that malloc places 16
+/// bytes past a line's start would split across two lines.
+class LineFloats {
+ public:
+  LineFloats() = default;
+  LineFloats(const LineFloats&) = delete;
+  LineFloats& operator=(const LineFloats&) = delete;
+  ~LineFloats() { free(data_); }
+  /// Room for count floats (what they hold is not kept where the room grows).
+  void resize(size_t count) {
+    if (count <= room_) return;
+    float* const grown = static_cast<float*>(aligned_alloc(kLine, (count * sizeof(float) + kLine - 1) / kLine * kLine));
+    if (!grown) throw std::bad_alloc();
+    free(data_);
+    data_ = grown, room_ = count;
+  }
+  float* data() { return data_; }
+
+ private:
+  static constexpr size_t kLine = 64;
+  float* data_ = nullptr;
+  size_t room_ = 0;
+};
+
 /// The force level over up to kGroupsTogether groups; the last group's row count (0: none left).
 int SolveForceGroupsTogether(_TBSimulation* s) {
   thread_local GroupArrays arrays[kGroupsTogether];
-  thread_local std::vector<float> laneMatrix, laneVector;
+  thread_local LineFloats laneMatrix, laneVector;
   thread_local std::vector<unsigned char> smallPivots;
   thread_local std::vector<_TBSimulationContact*> groupContacts[kGroupsTogether];
   const WorldArrays world = WorldArrays::Of(s);
