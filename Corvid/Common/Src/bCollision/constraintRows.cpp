@@ -1545,11 +1545,14 @@ class LineFloats {
   LineFloats(const LineFloats&) = delete;
   LineFloats& operator=(const LineFloats&) = delete;
   ~LineFloats() { free(data_); }
-  /// Room for count floats (what they hold is not kept where the room grows).
+  /// Room for count floats (where the room grows, it is cleared: what it held is not kept).
   void resize(size_t count) {
     if (count <= room_) return;
-    float* const grown = static_cast<float*>(aligned_alloc(kLine, (count * sizeof(float) + kLine - 1) / kLine * kLine));
+    const size_t bytes = (count * sizeof(float) + kLine - 1) / kLine * kLine;
+    float* const grown = static_cast<float*>(aligned_alloc(kLine, bytes));
     if (!grown) throw std::bad_alloc();
+    // Cleared, as a vector's grown room is, so that no lane is ever worked on from an unset value.
+    memset(grown, 0, bytes);
     free(data_);
     data_ = grown, room_ = count;
   }
