@@ -411,6 +411,45 @@ TEST_F(Rows, APassTakesEveryGroupOnceWhereverItsContactsLie) {
   EXPECT_EQ(bApplyConstraintSolverForces(&sim_, 0), 2) << "outside a pass the search starts at slot 0";
 }
 
+/// Rows over more slots than one word of the pass's record of taken slots holds.
+class RowsOverManySlots : public Rows {
+ protected:
+  void SetUp() override {
+    StartWorld(kRows, 160);
+    ground_ = Ball(0, -10, 0, 0);
+  }
+  /// A live contact of b on the ground in the given slot; the slots between stay empty.
+  _TBSimulationContact* ContactAt(int slot, _TBBody* b) {
+    sim_.maxContactIndex = slot - 1;
+    return Contact(b, ground_);
+  }
+};
+
+TEST_F(RowsOverManySlots, APassFindsEveryGroupPastSlotsItHasTakenOrThatAreEmpty) {
+  // The first group's contacts in slots 60 to 63 (the end of a word of the record) and 130, the
+  // others' in 64 and 131, right after taken slots, with empty slots between; a contact made after the
+  // pass began lies past the slots it keeps a record of.
+  _TBBody* b[4] = {Ball(0, 0, 0, 1), Ball(3, 0, 0, 1), Ball(6, 0, 0, 1), Ball(9, 0, 0, 1)};
+  std::vector<_TBSimulationContact*> first;
+  for (int slot = 60; slot < 64; slot++) first.push_back(ContactAt(slot, b[0]));
+  ContactAt(64, b[1]);
+  first.push_back(ContactAt(130, b[0]));
+  Ring(first);
+  ContactAt(131, b[2]);
+  for (int pass = 0; pass < 2; pass++) {
+    SCOPED_TRACE(pass);
+    for (_TBSimulationContact& c : contacts_) c.flags &= ~0x200u;
+    bcConstraintBeginPass(&sim_);
+    EXPECT_EQ(bApplyConstraintSolverForces(&sim_, 0), 5);
+    EXPECT_EQ(bApplyConstraintSolverForces(&sim_, 0), 1) << "the contact in slot 64";
+    EXPECT_EQ(bApplyConstraintSolverForces(&sim_, 0), 1) << "the contact in slot 131";
+    if (pass == 0) ContactAt(140, b[3]);
+    EXPECT_EQ(bApplyConstraintSolverForces(&sim_, 0), 1) << "the contact in slot 140";
+    EXPECT_EQ(bApplyConstraintSolverForces(&sim_, 0), 0);
+    bcConstraintEndPass();
+  }
+}
+
 // A pass that keeps no eliminations, taking each group's forces and then its impulses by the rows
 // the force call set up: each force call sets up one group, so that every group takes its impulses
 // (only a pass of the force level alone may set up and solve several groups in one call).

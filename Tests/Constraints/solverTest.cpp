@@ -250,11 +250,18 @@ TEST_F(Solvers, MatricesEliminatedALaneEachTakeTheBitsOfEliminatingEachAlone) {
     int band;
     bool zeroPivot, unitPivot, negativeZero;
   };
-  const LaneCase lanes[L] = {
+  const LaneCase mixed[L] = {
       {"band 1", 1, false, false, false},    {"band 3", 3, false, false, false},
       {"band 7", 7, false, false, false},    {"dense", n, false, false, false},
       {"zero pivot", 5, true, false, false}, {"unit pivot", 5, false, true, false},
       {"negative zero", 6, false, false, true}, {"band 2", 2, false, false, false},
+  };
+  // Narrow bands: the pivot rows' spans and the columns' ends stop short of the matrix's last column
+  // and row, past zeros, but where an entry far from the band reaches them.
+  const LaneCase narrow[L] = {
+      {"band 1", 1, false, false, false}, {"band 2", 2, false, false, false}, {"band 3", 3, false, false, false},
+      {"band 4", 4, false, false, false}, {"band 1", 1, false, false, false}, {"band 2", 2, false, false, false},
+      {"band 5", 5, false, false, false}, {"band 3", 3, false, false, false},
   };
   const float oddEntries[] = {0, INFINITY, NAN};
   std::mt19937 rng(17);
@@ -264,55 +271,62 @@ TEST_F(Solvers, MatricesEliminatedALaneEachTakeTheBitsOfEliminatingEachAlone) {
   for (int form = 0; form < 3; form++) {
     bcSetEliminationBaseVectors(form == 1);
     bcol::wide512 = form == 0 && has512;
-    for (float odd : oddEntries) {
-      SCOPED_TRACE(form == 1 ? "base" : form == 2 ? "AVX" : "widest");
-      SCOPED_TRACE(odd);
-      std::vector<float> M[L], v[L];
-      for (int l = 0; l < L; l++) {
-        const LaneCase& c = lanes[l];
-        const BandCase band = {c.name, n, c.band, 0, false, false};
-        M[l].assign((size_t)n * n, 0.0f), v[l].resize((size_t)n);
-        for (int i = 0; i < n; i++) {
-          v[l][(size_t)i] = u(rng);
-          DrawBandRow(band, i, &M[l], rng, u);
+    for (const LaneCase* lanes : {mixed, narrow}) {
+      for (float odd : oddEntries) {
+        SCOPED_TRACE(lanes == mixed ? "mixed bands" : "narrow bands");
+        SCOPED_TRACE(form == 1 ? "base" : form == 2 ? "AVX" : "widest");
+        SCOPED_TRACE(odd);
+        std::vector<float> M[L], v[L];
+        for (int l = 0; l < L; l++) {
+          const LaneCase& c = lanes[l];
+          const BandCase band = {c.name, n, c.band, 0, false, false};
+          M[l].assign((size_t)n * n, 0.0f), v[l].resize((size_t)n);
+          for (int i = 0; i < n; i++) {
+            v[l][(size_t)i] = u(rng);
+            DrawBandRow(band, i, &M[l], rng, u);
+          }
+          if (c.zeroPivot) M[l][0] = 0;  // the first pivot: still 0 when its turn comes
+          if (c.unitPivot) M[l][0] = 1;
+          if (c.negativeZero) M[l][(size_t)2 * n + 1] = M[l][(size_t)1 * n + 2] = -0.0f;
+          // Beside the narrow bands, row l reaches the last column and the last row column l, with zeros
+          // between.
+          if (lanes == narrow) M[l][(size_t)l * n + n - 1] = M[l][(size_t)(n - 1) * n + l] = u(rng);
         }
-        if (c.zeroPivot) M[l][0] = 0;  // the first pivot: still 0 when its turn comes
-        if (c.unitPivot) M[l][0] = 1;
-        if (c.negativeZero) M[l][(size_t)2 * n + 1] = M[l][(size_t)1 * n + 2] = -0.0f;
-      }
-      if (odd != 0) M[5][(size_t)2 * n + 1] = odd;
-      std::vector<float> together((size_t)n * n * L), rhs((size_t)n * L);
-      for (int l = 0; l < L; l++)
-        for (int e = 0; e < n * n; e++) together[(size_t)e * L + l] = M[l][(size_t)e];
-      for (int l = 0; l < L; l++)
-        for (int i = 0; i < n; i++) rhs[(size_t)i * L + l] = v[l][(size_t)i];
-      std::vector<unsigned char> small((size_t)n, 0xFF);
-      const int finite = bcGaussianEliminateLanes(together.data(), rhs.data(), n, small.data());
-      if (odd != 0) {
-        EXPECT_EQ(finite, 0) << "an entry not finite is reported";
-        continue;
-      }
-      ASSERT_EQ(finite, 1);
-      for (int l = 0; l < L; l++) {
-        SCOPED_TRACE(lanes[l].name);
-        _TBSimulation sim;
-        memset(&sim, 0, sizeof(sim));
-        std::vector<int> marks((size_t)n, 0);
-        sim.ignore = marks.data();
-        bcConstraintSetSimulation(&sim);
-        std::vector<float> alone = M[l], b = v[l];
-        bcGaussianEliminate(alone.data(), b.data(), n, 0, n);
-        bcConstraintSetSimulation(nullptr);
-        for (int i = 0; i < n; i++) {
-          const float got = rhs[(size_t)i * L + l];
-          EXPECT_TRUE(SameBits(got, b[(size_t)i]))
-              << "right-hand side " << i << ": " << got << " against " << b[(size_t)i];
-          EXPECT_EQ((small[(size_t)i] >> l) & 1, marks[(size_t)i] == 2 ? 1 : 0) << "pivot " << i;
-          for (int j = 0; j < n; j++)
-            EXPECT_EQ(together[((size_t)i * n + j) * L + l], i == j ? 1.0f : 0.0f) << "entry " << i << ", " << j;
+        if (odd != 0) M[5][(size_t)2 * n + 1] = odd;
+        std::vector<float> together((size_t)n * n * L), rhs((size_t)n * L);
+        for (int l = 0; l < L; l++)
+          for (int e = 0; e < n * n; e++) together[(size_t)e * L + l] = M[l][(size_t)e];
+        for (int l = 0; l < L; l++)
+          for (int i = 0; i < n; i++) rhs[(size_t)i * L + l] = v[l][(size_t)i];
+        std::vector<unsigned char> small((size_t)n, 0xFF);
+        const int finite = bcGaussianEliminateLanes(together.data(), rhs.data(), n, small.data());
+        if (odd != 0) {
+          EXPECT_EQ(finite, 0) << "an entry not finite is reported";
+          continue;
         }
-        if (lanes[l].zeroPivot) {
-          EXPECT_EQ(marks[0], 2);
+        ASSERT_EQ(finite, 1);
+        for (int l = 0; l < L; l++) {
+          SCOPED_TRACE(lanes[l].name);
+          _TBSimulation sim;
+          memset(&sim, 0, sizeof(sim));
+          std::vector<int> marks((size_t)n, 0);
+          sim.ignore = marks.data();
+          bcConstraintSetSimulation(&sim);
+          std::vector<float> alone = M[l], b = v[l];
+          bcGaussianEliminate(alone.data(), b.data(), n, 0, n);
+          bcConstraintSetSimulation(nullptr);
+          for (int i = 0; i < n; i++) {
+            const float got = rhs[(size_t)i * L + l];
+            EXPECT_TRUE(SameBits(got, b[(size_t)i]))
+                << "right-hand side " << i << ": " << got << " against " << b[(size_t)i];
+            EXPECT_EQ((small[(size_t)i] >> l) & 1, marks[(size_t)i] == 2 ? 1 : 0) << "pivot " << i;
+            for (int j = 0; j < n; j++)
+              EXPECT_EQ(together[((size_t)i * n + j) * L + l], i == j ? 1.0f : 0.0f)
+                  << "entry " << i << ", " << j;
+          }
+          if (lanes[l].zeroPivot) {
+            EXPECT_EQ(marks[0], 2);
+          }
         }
       }
     }

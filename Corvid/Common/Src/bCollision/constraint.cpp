@@ -463,6 +463,14 @@ inline __attribute__((always_inline)) void KeepFiniteLanes(Int8& finite, const F
   finite &= (Float8)((Int8)v & magnitude) <= largest;
 }
 
+typedef float Float16 __attribute__((vector_size(64)));
+
+/// v in both halves of a vector of sixteen lanes (written through a reference: such a vector passed by
+/// value would take an ABI that only the AVX-512 copy has).
+inline __attribute__((always_inline)) void Twice(Float16& out, const Float8& v) {
+  out = __builtin_shufflevector(v, v, 0, 1, 2, 3, 4, 5, 6, 7, 0, 1, 2, 3, 4, 5, 6, 7);
+}
+
 /// Whether any lane of the eight at p is not 0 (either sign; NaN counts as not 0).
 inline bool AnyLane(const float* p) {
 #if defined(__x86_64__) || defined(__i386__)
@@ -491,6 +499,29 @@ inline __attribute__((always_inline)) bool AnyLaneOf(const float* p) {
   return AnyLane(p);
 }
 
+/// Whether any lane of the four entries (eight lanes each) at p, p + step, p + 2 step and p + 3 step
+/// is not 0: AnyLaneOf of the four, by one test of their bits or'd together.
+template <bool Wide>
+inline __attribute__((always_inline)) bool AnyLaneOfFour(const float* p, size_t step) {
+#if QF_SPLAT_FROM_MATRIX
+  if (Wide) {
+    const Int8 magnitude = {0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF,
+                            0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF};
+    Int8 a, b, c, d;
+    memcpy(&a, p, sizeof(a));
+    memcpy(&b, p + step, sizeof(b));
+    memcpy(&c, p + 2 * step, sizeof(c));
+    memcpy(&d, p + 3 * step, sizeof(d));
+    const Int8 any = (a | b) | (c | d);
+    bool zero;
+    __asm__("vptest %2, %1" : "=@ccz"(zero) : "x"(magnitude), "x"(any));
+    return !zero;
+  }
+#endif
+  return AnyLaneOf<Wide>(p) || AnyLaneOf<Wide>(p + step) || AnyLaneOf<Wide>(p + 2 * step) ||
+         AnyLaneOf<Wide>(p + 3 * step);
+}
+
 /// The lanes of big (all bits set or clear in each) that are clear, as bits.
 inline __attribute__((always_inline)) unsigned char SmallLanes(const Int8& big) {
 #if defined(__x86_64__) || defined(__i386__)
@@ -516,16 +547,23 @@ struct LaneColumn {
 /// The rows of a pivot's column (LaneColumn) take their multiples of the pivot row, whose span holds
 /// Width columns (kept in registers; -1: any number, 0: none), and of its right-hand side pv; finite
 /// loses the lanes whose multiple is infinite or NaN.
-template <int Width, bool Wide>
+template <int Width, bool Wide, bool Pairs = false>
 inline __attribute__((always_inline)) void EliminateLaneColumn(const LaneColumn& col, const Float8& pv, Int8& finite) {
   const Float8 zero = {0, 0, 0, 0, 0, 0, 0, 0};
   const size_t pitch = (size_t)col.n * kLanes;
   const float* const rowS = col.M + (size_t)col.s * pitch + (size_t)col.first * kLanes;
   constexpr int kept = Width > 0 ? Width : 1;
   Float8 r[kept];
+  // With Pairs, two neighbouring columns of the pivot row (sixteen floats in a row) in one register:
+  // each lane takes the same multiply and subtract as in a register of eight.
+  constexpr int kPairs = Pairs && Width > 1 ? Width / 2 : 0;
+  constexpr int kSingle = kPairs > 0 ? 2 * kPairs : 0;  // the columns from here on are taken one by one
+  Float16 r2[kPairs > 0 ? kPairs : 1];
   if (Width > 0) {
 #pragma GCC unroll 16
-    for (int q = 0; q < Width; q++) memcpy(&r[q], rowS + (size_t)q * kLanes, sizeof(Float8));
+    for (int q = kSingle; q < Width; q++) memcpy(&r[q], rowS + (size_t)q * kLanes, sizeof(Float8));
+#pragma GCC unroll 8
+    for (int q = 0; q < kPairs; q++) memcpy(&r2[q], rowS + (size_t)q * 2 * kLanes, sizeof(Float16));
   }
   Int8 ok = finite;
   float* entry = col.M + (size_t)col.s * kLanes;
@@ -537,8 +575,19 @@ inline __attribute__((always_inline)) void EliminateLaneColumn(const LaneColumn&
     KeepFiniteLanes(ok, c);
     float* const other = entry - (size_t)col.s * kLanes + (size_t)col.first * kLanes;
     if (Width > 0) {
+      if constexpr (kPairs > 0) {
+        Float16 c2;
+        Twice(c2, c);
+#pragma GCC unroll 8
+        for (int q = 0; q < kPairs; q++) {
+          Float16 o;
+          memcpy(&o, other + (size_t)q * 2 * kLanes, sizeof(o));
+          o -= c2 * r2[q];
+          memcpy(other + (size_t)q * 2 * kLanes, &o, sizeof(o));
+        }
+      }
 #pragma GCC unroll 16
-      for (int q = 0; q < Width; q++) {
+      for (int q = kSingle; q < Width; q++) {
         Float8 o;
         memcpy(&o, other + (size_t)q * kLanes, sizeof(o));
         o -= c * r[q];
@@ -564,10 +613,10 @@ inline __attribute__((always_inline)) void EliminateLaneColumn(const LaneColumn&
 
 /// EliminateLaneColumn with a pivot row of Width columns, kept in registers where Width is at most
 /// kWidest (the registers the instructions have room for), else read as it goes.
-template <int kWidest, int Width, bool Wide>
+template <int kWidest, int Width, bool Wide, bool Pairs>
 inline __attribute__((always_inline)) void EliminateWideColumn(const LaneColumn& col, const Float8& pv, Int8& finite) {
   if constexpr (Width <= kWidest)
-    EliminateLaneColumn<Width, Wide>(col, pv, finite);
+    EliminateLaneColumn<Width, Wide, Pairs>(col, pv, finite);
   else
     EliminateLaneColumn<-1, Wide>(col, pv, finite);
 }
@@ -577,7 +626,7 @@ inline __attribute__((always_inline)) void EliminateWideColumn(const LaneColumn&
 /// sign of a zero, and its right-hand side is left as it is by a select; the span is the union of the
 /// lanes' spans, over which each lane's pivot row is 0 outside its own. Both hold only while the pivot
 /// rows and the multiples are finite, which every lane's entries are checked for.
-template <int kWidest, bool Wide>
+template <int kWidest, bool Wide, bool Pairs = false>
 inline __attribute__((always_inline)) int EliminateLanesIn(float* M, float* vec, int n, unsigned char* small) {
   const Float8 zero = {0, 0, 0, 0, 0, 0, 0, 0};
   const Float8 one = {1, 1, 1, 1, 1, 1, 1, 1};
@@ -595,6 +644,8 @@ inline __attribute__((always_inline)) int EliminateLanesIn(float* M, float* vec,
     small[s] = SmallLanes(big);
     // The pivot rows' non-zero entries past the pivot lie in [first, last] (none where last is s).
     int last = n - 1;
+    // Four entries a test while all four are past the pivot and 0, then one by one.
+    while (last - 3 > s && !AnyLaneOfFour<Wide>(rowS + (size_t)(last - 3) * kLanes, kLanes)) last -= 4;
     while (last > s && !AnyLaneOf<Wide>(rowS + (size_t)last * kLanes)) last--;
     int first = s + 1;
     if (last > s)
@@ -612,22 +663,23 @@ inline __attribute__((always_inline)) int EliminateLanesIn(float* M, float* vec,
     memcpy(vec + (size_t)s * kLanes, &pv, sizeof(pv));
     memcpy(rowS + (size_t)s * kLanes, &one, sizeof(one));
     int end = n;
+    while (end - 4 > s && !AnyLaneOfFour<Wide>(M + (size_t)(end - 4) * pitch + (size_t)s * kLanes, pitch)) end -= 4;
     while (end - 1 > s && !AnyLaneOf<Wide>(M + (size_t)(end - 1) * pitch + (size_t)s * kLanes)) end--;
     const LaneColumn column = {M, vec, n, s, end, first, last};
     switch (last > s ? last - first + 1 : 0) {
       case 0: EliminateLaneColumn<0, Wide>(column, pv, finite); break;
       case 1: EliminateLaneColumn<1, Wide>(column, pv, finite); break;
-      case 2: EliminateLaneColumn<2, Wide>(column, pv, finite); break;
-      case 3: EliminateLaneColumn<3, Wide>(column, pv, finite); break;
-      case 4: EliminateLaneColumn<4, Wide>(column, pv, finite); break;
-      case 5: EliminateLaneColumn<5, Wide>(column, pv, finite); break;
-      case 6: EliminateLaneColumn<6, Wide>(column, pv, finite); break;
-      case 7: EliminateLaneColumn<7, Wide>(column, pv, finite); break;
-      case 8: EliminateLaneColumn<8, Wide>(column, pv, finite); break;
-      case 9: EliminateWideColumn<kWidest, 9, Wide>(column, pv, finite); break;
-      case 10: EliminateWideColumn<kWidest, 10, Wide>(column, pv, finite); break;
-      case 11: EliminateWideColumn<kWidest, 11, Wide>(column, pv, finite); break;
-      case 12: EliminateWideColumn<kWidest, 12, Wide>(column, pv, finite); break;
+      case 2: EliminateLaneColumn<2, Wide, Pairs>(column, pv, finite); break;
+      case 3: EliminateLaneColumn<3, Wide, Pairs>(column, pv, finite); break;
+      case 4: EliminateLaneColumn<4, Wide, Pairs>(column, pv, finite); break;
+      case 5: EliminateLaneColumn<5, Wide, Pairs>(column, pv, finite); break;
+      case 6: EliminateLaneColumn<6, Wide, Pairs>(column, pv, finite); break;
+      case 7: EliminateLaneColumn<7, Wide, Pairs>(column, pv, finite); break;
+      case 8: EliminateLaneColumn<8, Wide, Pairs>(column, pv, finite); break;
+      case 9: EliminateWideColumn<kWidest, 9, Wide, Pairs>(column, pv, finite); break;
+      case 10: EliminateWideColumn<kWidest, 10, Wide, Pairs>(column, pv, finite); break;
+      case 11: EliminateWideColumn<kWidest, 11, Wide, Pairs>(column, pv, finite); break;
+      case 12: EliminateWideColumn<kWidest, 12, Wide, Pairs>(column, pv, finite); break;
       default: EliminateLaneColumn<-1, Wide>(column, pv, finite); break;
     }
   }
@@ -646,8 +698,8 @@ __attribute__((noinline, target("avx"))) int EliminateLanesAvx(float* M, float* 
 }
 
 __attribute__((noinline)) BCOL_WIDE512 int EliminateLanesAvx512(float* M, float* vec, int n, unsigned char* small) {
-  // Its 32 registers hold a pivot row of up to twelve columns.
-  return EliminateLanesIn<12, true>(M, vec, n, small);
+  // Its 32 registers hold a pivot row of up to twelve columns, and its rows take two columns at a time.
+  return EliminateLanesIn<12, true, true>(M, vec, n, small);
 }
 #endif
 

@@ -3,12 +3,15 @@
 // F at offset r turns a body by F x r; a point at offset r moves with the body plus r x its rotation.
 #include "bCollision/constraint.h"
 
+#include <stdint.h>
+#include <stdlib.h>
 #include <string.h>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 #endif
 
+#include <new>
 #include <vector>
 
 #include "bCollision/simulationContact.h"
@@ -49,6 +52,11 @@ struct PassCursor {
   _TBJoint* joint = nullptr;
 };
 PassCursor passCursor;
+/// The contact slots the pass's set-ups have taken, a bit each (the first passMarkable slots): the
+/// search for the next group's first contact passes over them without reading their slots, whose flags
+/// the set-up marked handled, and reads only the others' flags (a slot's flags sit on a line of its own).
+std::vector<uint64_t> passHandled;
+size_t passMarkable = 0;
 /// Whether the pass's eliminations are kept for a later level (bcConstraintKeepEliminations).
 bool keepEliminations = true;
 /// Whether the pass's calls are of one level only, each setting up the next group
@@ -340,7 +348,19 @@ void findStartJointAndContact(_TBSimulation* s) {
   startJoint = nullptr;
   if (doContacts) {
     const bool inPass = passCursor.sim == s;
+    const uint64_t* const handled = passHandled.data();
+    const int markable = inPass ? (int)passMarkable : 0;
     for (int i = inPass ? passCursor.contact : 0; i <= s->maxContactIndex && s->contact; i++) {
+      if (i < markable) {
+        // The slots from i on in its word that no set-up of the pass has taken.
+        const uint64_t open = ~handled[i >> 6] >> (i & 63);
+        if (open == 0) {
+          i |= 63;
+          continue;
+        }
+        i += __builtin_ctzll(open);
+        if (i > s->maxContactIndex) break;
+      }
       _TBSimulationContact* c = &s->contact[i];
       if ((c->flags & 0x1) && !(c->flags & 0x200)) {
         if (inPass) passCursor.contact = i;
@@ -835,8 +855,16 @@ int bSetupContactsInConstraintMatrix(_TBSimulation* s) {
     if (setUpContacts.size() < (size_t)limit) setUpContacts.resize((size_t)limit);
     _TBSimulationContact** const contactOfRow = setUpContacts.data();
     _TBSimulationContact* c = start;
+    // Within a pass, each slot taken is marked for the search for the next group's first contact.
+    uint64_t* const handled = passCursor.sim == s ? passHandled.data() : nullptr;
+    const uintptr_t slots = (uintptr_t)s->contact;
+    const size_t markable = handled ? passMarkable : 0;
     do {
       c->flags |= 0x200;
+      {
+        const size_t slot = ((uintptr_t)c - slots) / sizeof(_TBSimulationContact);
+        if (slot < markable) handled[slot >> 6] |= uint64_t{1} << (slot & 63);
+      }
       if (n < limit) {
         contactOfRow[n] = c;
         rowList[n] = {c->body1, c->body2, true, c->noofSimultaneousContacts > 1};
@@ -1508,10 +1536,38 @@ void InterleaveLanes(float* M, float* vec, const WorldArrays* lanes, int count, 
     for (int l = 0; l < 8; l++) vec[i * 8 + l] = -rhs[l][i];
 }
 
+/// Floats from the start of a cache line: the lanes' elimination takes each entry's eight lanes as one
+/// vector of 32 bytes and two neighbouring entries as one of 64, which an array that malloc places 16
+/// bytes past a line's start would split across two lines.
+class LineFloats {
+ public:
+  LineFloats() = default;
+  LineFloats(const LineFloats&) = delete;
+  LineFloats& operator=(const LineFloats&) = delete;
+  ~LineFloats() { free(data_); }
+  /// Room for count floats (where the room grows, it is cleared: what it held is not kept).
+  void resize(size_t count) {
+    if (count <= room_) return;
+    const size_t bytes = (count * sizeof(float) + kLine - 1) / kLine * kLine;
+    float* const grown = static_cast<float*>(aligned_alloc(kLine, bytes));
+    if (!grown) throw std::bad_alloc();
+    // Cleared, as a vector's grown room is, so that no lane is ever worked on from an unset value.
+    memset(grown, 0, bytes);
+    free(data_);
+    data_ = grown, room_ = count;
+  }
+  float* data() { return data_; }
+
+ private:
+  static constexpr size_t kLine = 64;
+  float* data_ = nullptr;
+  size_t room_ = 0;
+};
+
 /// The force level over up to kGroupsTogether groups; the last group's row count (0: none left).
 int SolveForceGroupsTogether(_TBSimulation* s) {
   thread_local GroupArrays arrays[kGroupsTogether];
-  thread_local std::vector<float> laneMatrix, laneVector;
+  thread_local LineFloats laneMatrix, laneVector;
   thread_local std::vector<unsigned char> smallPivots;
   thread_local std::vector<_TBSimulationContact*> groupContacts[kGroupsTogether];
   const WorldArrays world = WorldArrays::Of(s);
@@ -1602,9 +1658,16 @@ int commonSolve(_TBSimulation* s, int constraints, Stage stage) {
 
 }  // namespace
 
-void bcConstraintBeginPass(_TBSimulation* simulation) { passCursor = {simulation, 0, nullptr}; }
+void bcConstraintBeginPass(_TBSimulation* simulation) {
+  passCursor = {simulation, 0, nullptr};
+  passMarkable = simulation && simulation->contact && simulation->maxContactIndex >= 0
+                     ? (size_t)simulation->maxContactIndex + 1
+                     : 0;
+  passHandled.assign((passMarkable + 63) / 64, 0);
+}
 void bcConstraintEndPass() {
   passCursor = {};
+  passMarkable = 0;
   keepEliminations = true;
   passOfOneLevel = false;
 }
