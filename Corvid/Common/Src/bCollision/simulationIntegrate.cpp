@@ -195,7 +195,7 @@ void bSimulationIntegrate(_TBSimulation* sim, _TBBody* body, float dt, int first
         const Lanes dq = QuatMulSpin(Load(body->orientation), w);
         const Lanes next = Load(body->orientation) + Splat(0.5f * dt) * dq;
         memcpy(q, &next, sizeof(q));
-        bmVanillaQuatNormApprox(body->nextOrientation, q);
+        bmVanillaQuatNormInline(body->nextOrientation, q);
       }
       break;
     }
