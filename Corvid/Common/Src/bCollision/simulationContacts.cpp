@@ -61,8 +61,13 @@ void ReleaseStickyBlock(_TBSimulation* sim, _TBSimulationContact* c) {
 
 /// The lowest free slot from `from` on (every slot below it taken); -1 when none is free.
 int FreeSlot(const _TBSimulation* sim, int from = 0) {
-  for (int s = from; s < sim->maxCollisions; s++)
-    if (!sim->contactBodyList[2 * s]) return s;
+  _TBBody* const* pairs = sim->contactBodyList;
+  const int end = sim->maxCollisions;
+  int s = from;
+  // Four slots a turn while all four are taken: the slots in use are usually one run from the first.
+  while (s <= end - 4 && pairs[2 * s] && pairs[2 * s + 2] && pairs[2 * s + 4] && pairs[2 * s + 6]) s += 4;
+  for (; s < end; s++)
+    if (!pairs[2 * s]) return s;
   return -1;
 }
 
