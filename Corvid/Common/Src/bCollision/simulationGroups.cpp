@@ -91,10 +91,18 @@ struct MarkWalk {
       liftedOut[lifted++] = s;
     }
     if (c.flags & BSIMCONTACT_NOTGROUPED) return;
-    // Measured in line (bGetRelativeVelocity's own path where no moving mesh piece is there).
-    float v[4];
-    bheld::ContactVelocity(v, sim, &c);
-    if (!(Dot(v, c.collision.normal) > settled)) return;
+    // Measured in line (bGetRelativeVelocity's own path where no moving mesh piece is there), the
+    // speed along the normal summed in lanes as Dot sums it.
+    float along;
+    if (c.collision.info3D.mesh2.get()) {
+      float v[4];
+      bheld::ContactVelocity(v, sim, &c);
+      along = Dot(v, c.collision.normal);
+    } else {
+      const bmotion::Lanes v = bmotion::RelativeVelocity(c.body1, c.body2, c.collision.impact, (sim->flags & 0x10) != 0);
+      along = bmotion::Sum3(v * bmotion::Load(c.collision.normal));
+    }
+    if (!(along > settled)) return;
     c.flags |= BSIMCONTACT_NOTGROUPED;
     c.lastConstraintForce = c.lastConstraintFrictionForce = 0;
     partingOut[parting++] = s;
