@@ -215,6 +215,78 @@ TEST_F(Groups, TheSolverMarksLiftShallowContactsMarkPartingOnesAndPutBothBack) {
   for (size_t i = 0; i < contacts.size(); i++) EXPECT_EQ(contacts[i]->flags, before[i]) << cases[i].name;
 }
 
+TEST_F(Groups, MarksLeftToTheGroupingAreTheMarksMadeBeforeIt) {
+  // The step may leave the solver marks to the grouping's own walk of the slots (or, where no grouping
+  // comes, to the unmarking): the marks, the forces cleared, the groups and rings must be those of
+  // marking first, whether the grouping takes the contacts (mode 0) or not (mode 1).
+  struct Case {
+    bool shallow, parting, inPass, markedBefore;
+  };
+  const Case cases[] = {{false, false, true, false}, {true, false, true, false}, {false, true, true, false},
+                        {true, true, true, false},   {true, true, false, false}, {false, true, true, true}};
+  sim_->methodFlags = 0x801;
+  ground_->methodFlags |= 0x80;
+  std::vector<_TBSimulationContact*> contacts;
+  std::vector<_TBBody*> bodies;
+  float x = 0;
+  for (const Case& c : cases) {
+    // Two blocks stacked on each case's ground contact, so that groups hold more than one contact.
+    _TBBody* b = Block(x, 0.5f, 0);
+    _TBBody* top = Block(x, 1.5f, 0);
+    x += 5;
+    for (_TBBody* k : {b, top}) {
+      if (c.inPass) k->methodFlags |= 0x80;
+      else k->methodFlags &= ~0x80u;
+    }
+    if (c.parting) b->velocity[1] = 1;
+    const unsigned int extra = (c.shallow ? BSIMCONTACT_SHALLOW : 0u) | (c.markedBefore ? BSIMCONTACT_NOTGROUPED : 0u);
+    for (_TBSimulationContact* k : {Touch(b, ground_, extra), Touch(top, b, extra)}) {
+      ASSERT_NE(k, nullptr);
+      k->lastConstraintForce = 2;
+      contacts.push_back(k);
+    }
+    bodies.push_back(b), bodies.push_back(top);
+  }
+  std::vector<unsigned int> before;
+  for (_TBSimulationContact* k : contacts) before.push_back(k->flags);
+  struct State {
+    std::vector<unsigned int> flags, flagsAfter;
+    std::vector<float> force;
+    std::vector<int> group, ring;
+    int next = 0;
+    bool operator==(const State&) const = default;
+  };
+  // deferred: 0 marks first, 1 leaves them to the grouping; grouping: false unmarks with none between.
+  auto run = [&](int mode, bool deferred, bool grouping) {
+    for (size_t i = 0; i < contacts.size(); i++) contacts[i]->flags = before[i], contacts[i]->lastConstraintForce = 2;
+    if (deferred) bSimulationMarkSolverContactsInGrouping(sim_);
+    else bSimulationMarkSolverContacts(sim_, 1);
+    State st;
+    if (grouping) st.next = bSetupConstraintGroups(sim_, mode);
+    for (_TBSimulationContact* k : contacts) {
+      if (grouping) st.flags.push_back(k->flags);
+      st.ring.push_back(k->constraintGroupNext ? RingSize(k) : 0);
+    }
+    for (_TBBody* b : bodies) st.group.push_back(b->constraintGroup);
+    bSimulationMarkSolverContacts(sim_, 0);
+    for (_TBSimulationContact* k : contacts) st.flagsAfter.push_back(k->flags), st.force.push_back(k->lastConstraintForce);
+    return st;
+  };
+  for (int mode : {0, 1}) {
+    SCOPED_TRACE(mode);
+    const State first = run(mode, false, true);
+    // Every mark but the grouping's own is as it was.
+    for (size_t i = 0; i < before.size(); i++)
+      EXPECT_EQ(first.flagsAfter[i] & ~BSIMCONTACT_UNGROUPED, before[i] & ~BSIMCONTACT_UNGROUPED) << i;
+    EXPECT_TRUE(run(mode, true, true) == first);
+  }
+  // With no grouping between, the unmarking makes the marks first: the parting forces are cleared.
+  const State unmarked = run(0, false, false);
+  EXPECT_TRUE(run(0, true, false) == unmarked);
+  EXPECT_EQ(unmarked.flagsAfter, before);
+  EXPECT_GT(std::count(unmarked.force.begin(), unmarked.force.end(), 0.0f), 0);
+}
+
 TEST_F(Groups, TheConstraintSolverMethodHoldsARestingBlock) {
   bcSimulationDelete(sim_);
   sim_ = bcSimulationCreate(nullptr, 8, 0, nullptr, 0, 0, 8, nullptr, 24, 8);

@@ -83,6 +83,22 @@ void bmVanillaQuatMultiply(float* dest, const float* src1, const float* src2);
 void bmVanillaQuatNorm(float* dest, const float* source);
 /// The same as bmVanillaQuatNorm (identical results).
 void bmVanillaQuatNormApprox(float* dest, const float* source);
+/// bmVanillaQuatNorm in line, for callers that normalise in a loop over many bodies (the same bits: the
+/// square length summed in the same order, and the four quotients taken together, each the one
+/// division).
+inline void bmVanillaQuatNormInline(float* dest, const float* source) {
+  typedef float QuatLanes __attribute__((vector_size(16)));
+  const float sq = source[0] * source[0] + source[1] * source[1] + source[2] * source[2] + source[3] * source[3];
+  if (sq > 0.0f) {
+    const float len = __builtin_sqrtf(sq);
+    QuatLanes q;
+    __builtin_memcpy(&q, source, sizeof(q));
+    const QuatLanes unit = q / (QuatLanes){len, len, len, len};
+    __builtin_memcpy(dest, &unit, sizeof(unit));
+  } else {
+    __builtin_memcpy(dest, bIdentityQuaternion, sizeof(TBQuaternion));
+  }
+}
 /// The four-component dot product along the shorter arc: |d|, except that an exactly perpendicular pair
 /// gives -0.
 float bmVanillaQuatDot(const float* src1, const float* src2);

@@ -61,8 +61,13 @@ void ReleaseStickyBlock(_TBSimulation* sim, _TBSimulationContact* c) {
 
 /// The lowest free slot from `from` on (every slot below it taken); -1 when none is free.
 int FreeSlot(const _TBSimulation* sim, int from = 0) {
-  for (int s = from; s < sim->maxCollisions; s++)
-    if (!sim->contactBodyList[2 * s]) return s;
+  _TBBody* const* pairs = sim->contactBodyList;
+  const int end = sim->maxCollisions;
+  int s = from;
+  // Four slots a turn while all four are taken: the slots in use are usually one run from the first.
+  while (s <= end - 4 && pairs[2 * s] && pairs[2 * s + 2] && pairs[2 * s + 4] && pairs[2 * s + 6]) s += 4;
+  for (; s < end; s++)
+    if (!pairs[2 * s]) return s;
   return -1;
 }
 
@@ -327,6 +332,8 @@ void SetOnRing(_TBSimulationContact* c, unsigned int set, unsigned int clear) {
 }
 
 }  // namespace
+
+const float bContactSettledSpeed = kContactSettledSpeed;
 
 void bSimUpdateBodyGroundContact(_TBSimulation* sim, _TBBody* body, _TBSimulationContact* removed,
                                  _TBSimulationContact* added) {
@@ -1684,49 +1691,6 @@ void PushOutHeldContacts(_TBSimulation* sim, float timestep, bool measured) {
 }  // namespace
 
 int bSimulationHoldsContacts(const _TBSimulation* sim) { return (sim->methodFlags & 0x5) == 0x1 && sim->contact; }
-
-void bSimulationMarkSolverContacts(_TBSimulation* sim, int mark) {
-  // The slots lifted and those marked parting, the first counts of each (room for every slot walked is
-  // made first).
-  thread_local std::vector<int> lifted, parting;
-  thread_local size_t liftedCount = 0, partingCount = 0;
-  _TBSimulationContact* contacts = sim->contact;
-  if (!mark) {
-    const int* at = parting.data();
-    for (size_t i = 0, n = partingCount; i < n; i++) contacts[at[i]].flags &= ~BSIMCONTACT_NOTGROUPED;
-    at = lifted.data();
-    for (size_t i = 0, n = liftedCount; i < n; i++) contacts[at[i]].flags |= BSIMCONTACT_SHALLOW;
-    liftedCount = partingCount = 0;
-    return;
-  }
-  liftedCount = partingCount = 0;
-  const float settled = fmaxf(kContactSettledSpeed, sim->minSpeed);
-  // Marks are changed on the contacts alone: the walk's bounds hold. The two marks read and change
-  // nothing of each other's, and each slot only of its own, so one walk makes both.
-  const int last = sim->maxContactIndex;
-  const size_t slots = last >= 0 ? (size_t)last + 1 : 0;
-  if (lifted.size() < slots) lifted.resize(slots), parting.resize(slots);
-  int* liftedOut = lifted.data();
-  int* partingOut = parting.data();
-  size_t nLifted = 0, nParting = 0;
-  for (int s = 0; s <= last; s++) {
-    _TBSimulationContact& c = contacts[s];
-    if (!(c.flags & BSIMCONTACT_ACTIVE) || !InPass(&c)) continue;
-    if (c.flags & BSIMCONTACT_SHALLOW) {
-      c.flags &= ~BSIMCONTACT_SHALLOW;
-      liftedOut[nLifted++] = s;
-    }
-    if (c.flags & BSIMCONTACT_NOTGROUPED) continue;
-    // Measured in line (bGetRelativeVelocity's own path where no moving mesh piece is there).
-    float v[4];
-    bheld::ContactVelocity(v, sim, &c);
-    if (!(Dot(v, c.collision.normal) > settled)) continue;
-    c.flags |= BSIMCONTACT_NOTGROUPED;
-    c.lastConstraintForce = c.lastConstraintFrictionForce = 0;
-    partingOut[nParting++] = s;
-  }
-  liftedCount = nLifted, partingCount = nParting;
-}
 
 void bCheckContacts(_TBSimulation* sim, float timestep) {
   if (!sim->contact) return;

@@ -1,11 +1,14 @@
 // Constraint groups and solver dispatch: awake bodies linked by the chosen contacts and joints share a
 // group number, each group's contacts and joints chained into rings for the solver; the method flags
 // choose which solver levels (forces, impulses, displacements) run, over which sets and in which order.
+#include <math.h>
+
 #include <vector>
 
 #include "bCollision/constraint.h"
 #include "bCollision/simulationContact.h"
 #include "bKernel/timer.h"
+#include "simulationHeldPoints.h"
 #include "simulationPhases.h"
 #include "simulationVec.h"
 
@@ -48,6 +51,74 @@ void SpliceRings(T* a, T* b) {
   a->constraintGroupNext = bn;
   b->constraintGroupNext = an;
 }
+
+/// The solver marks of the contacts the contact pass takes (bSimulationMarkSolverContacts): the slots
+/// lifted and those marked parting by the last marking, and a world whose marking waits for its next
+/// grouping.
+struct SolverMarks {
+  std::vector<int> lifted, parting;
+  size_t liftedCount = 0, partingCount = 0;
+  const _TBSimulation* pending = nullptr;
+};
+
+/// One walk of the marking: where its slots go and the speed above which a point parts, kept apart
+/// from the lists so that the walk holds them in registers.
+struct MarkWalk {
+  _TBSimulation* sim = nullptr;
+  int* liftedOut = nullptr;
+  int* partingOut = nullptr;
+  size_t lifted = 0, parting = 0;
+  float settled = 0;
+
+  /// Makes room in the lists for every slot of s.
+  void Start(_TBSimulation* s, SolverMarks& m) {
+    sim = s;
+    m.liftedCount = m.partingCount = 0;
+    settled = fmaxf(bContactSettledSpeed, s->minSpeed);
+    const int last = s->maxContactIndex;
+    const size_t slots = last >= 0 ? (size_t)last + 1 : 0;
+    if (m.lifted.size() < slots) m.lifted.resize(slots), m.parting.resize(slots);
+    liftedOut = m.lifted.data(), partingOut = m.parting.data();
+  }
+  /// The marks of one slot. Marks are changed on the contacts alone, and each slot's only of its own:
+  /// the slots may be taken by any walk in slot order.
+  inline __attribute__((always_inline)) void Slot(_TBSimulationContact& c, int s) {
+    if (!(c.flags & BSIMCONTACT_ACTIVE) || (c.collision.flags & BSIMCOLL_DUPLICATE) ||
+        !(c.body1->methodFlags & c.body2->methodFlags & 0x80))
+      return;
+    if (c.flags & BSIMCONTACT_SHALLOW) {
+      c.flags &= ~BSIMCONTACT_SHALLOW;
+      liftedOut[lifted++] = s;
+    }
+    if (c.flags & BSIMCONTACT_NOTGROUPED) return;
+    // Measured in line (bGetRelativeVelocity's own path where no moving mesh piece is there), the
+    // speed along the normal summed in lanes as Dot sums it.
+    float along;
+    if (c.collision.info3D.mesh2.get()) {
+      float v[4];
+      bheld::ContactVelocity(v, sim, &c);
+      along = Dot(v, c.collision.normal);
+    } else {
+      const bmotion::Lanes v = bmotion::RelativeVelocity(c.body1, c.body2, c.collision.impact, (sim->flags & 0x10) != 0);
+      along = bmotion::Sum3(v * bmotion::Load(c.collision.normal));
+    }
+    if (!(along > settled)) return;
+    c.flags |= BSIMCONTACT_NOTGROUPED;
+    c.lastConstraintForce = c.lastConstraintFrictionForce = 0;
+    partingOut[parting++] = s;
+  }
+  void End(SolverMarks& m) const { m.liftedCount = lifted, m.partingCount = parting; }
+};
+
+/// Every slot of sim marked in one walk of its own.
+void MarkAll(_TBSimulation* sim, SolverMarks& m) {
+  MarkWalk walk;
+  walk.Start(sim, m);
+  _TBSimulationContact* const contacts = sim->contact;
+  for (int s = 0, last = sim->maxContactIndex; s <= last; s++) walk.Slot(contacts[s], s);
+  walk.End(m);
+}
+thread_local SolverMarks solverMarks;
 
 struct Grouping {
   _TBSimulation* sim;
@@ -137,7 +208,12 @@ struct Grouping {
     if (ringFrom && ringTo) SpliceRings(ringTo, ringFrom);
   }
 
-  void Contacts() {
+  /// Groups the contacts in slot order. With `clear`, each slot's group marks are cleared as the walk
+  /// reaches it (what bSetupConstraintGroups would otherwise do in a walk of its own): the walk at a slot
+  /// reads and changes the rings of lower slots only, which it has cleared already. With `marks`, each
+  /// slot's solver marks are made first (the grouping reads a slot's marks only at the slot).
+  template <bool clear, bool mark>
+  void Contacts(SolverMarks* marks) {
     const unsigned int exclude = mode == 3 ? BSIMCONTACT_SHALLOW : (BSIMCONTACT_SHALLOW | BSIMCONTACT_NOTGROUPED);
     GroupLists& L = groupLists;
     const int slots = sim->maxContactIndex + 1;
@@ -146,9 +222,16 @@ struct Grouping {
     L.Reset(next + slots + 1, slots > 0 ? slots : 1, next);
     groupListsOf = sim, groupListSlots = slots > 0 ? slots : 0;
     _TBSimulationContact* const contact = sim->contact;
+    MarkWalk walk;
+    if constexpr (mark) walk.Start(sim, *marks);
     for (int s = 0; s < slots; s++) {
       _TBSimulationContact* c = &contact[s];
-      if (!(c->flags & BSIMCONTACT_ACTIVE) || (c->flags & exclude)) continue;
+      if constexpr (mark) walk.Slot(*c, s);
+      if constexpr (clear) c->constraintGroupPrev = nullptr;
+      if (!(c->flags & BSIMCONTACT_ACTIVE) || (c->flags & exclude)) {
+        if constexpr (clear) c->flags |= BSIMCONTACT_UNGROUPED, c->constraintGroupNext = nullptr;
+        continue;
+      }
       _TBBody* b1 = c->body1;
       _TBBody* b2 = c->body2;
       const bool movable2 = IsMovable(b2);
@@ -178,6 +261,7 @@ struct Grouping {
       const int g = movable1 ? b1->constraintGroup : (movable2 ? b2->constraintGroup : 0);
       if (g) L.Add(g, s, movable1);
     }
+    if constexpr (mark) walk.End(*marks);
   }
 
   // While the joints are grouped, each group keeps its grouped joints as a list with the first of them
@@ -302,7 +386,23 @@ bool ModeTakesJoints(const _TBSimulation* sim, int mode) {
 
 int bSetupConstraintGroups(_TBSimulation* sim, int mode) {
   for (_TBBody* b = sim->enabledBodyList; b; b = b->nextEnabled) b->constraintGroup = 0;
-  if (sim->contact) {
+  const bool takesContacts = sim->contact && ModeTakesContacts(sim, mode);
+  // Where the grouping walks every slot in use, it clears each slot's marks as it reaches it. The
+  // bodies' groups are cleared first from the slots' body pairs (a slot in use, and only such a slot,
+  // has its pair there), so no slot is read twice.
+  const bool clearInGrouping = takesContacts && sim->maxContactIndex < sim->maxCollisions;
+  // Solver marks left for this grouping are made in its walk where it takes every slot, else first.
+  SolverMarks& marks = solverMarks;
+  const bool marking = sim->contact && marks.pending == sim;
+  if (marking) {
+    marks.pending = nullptr;
+    if (!clearInGrouping) MarkAll(sim, marks);
+  }
+  if (clearInGrouping) {
+    _TBBody* const* pairs = sim->contactBodyList;
+    for (int s = 0, end = sim->maxContactIndex + 1; s < end; s++)
+      if (_TBBody* b1 = pairs[2 * s]) b1->constraintGroup = pairs[2 * s + 1]->constraintGroup = 0;
+  } else if (sim->contact) {
     // Slots above the highest in use hold no live contact, and a slot is filled afresh when a contact
     // takes it: only the slots up to the highest need their group marks cleared.
     // The slot stores could reach the world's fields as far as the compiler knows: the bounds are
@@ -325,12 +425,39 @@ int bSetupConstraintGroups(_TBSimulation* sim, int mode) {
     if (j->body2) j->body2->constraintGroup = 0;
   });
   Grouping g{sim, mode};
-  if (sim->contact && ModeTakesContacts(sim, mode)) {
+  if (takesContacts) {
     g.contactsTaken = true;
-    g.Contacts();
+    if (marking && clearInGrouping) g.Contacts<true, true>(&marks);
+    else if (clearInGrouping) g.Contacts<true, false>(nullptr);
+    else g.Contacts<false, false>(nullptr);
   }
   if (ModeTakesJoints(sim, mode)) g.Joints();
   return g.next;
+}
+
+void bSimulationMarkSolverContacts(_TBSimulation* sim, int mark) {
+  SolverMarks& marks = solverMarks;
+  if (mark) {
+    marks.pending = nullptr;
+    MarkAll(sim, marks);
+    return;
+  }
+  // Marks no grouping made are made now: nothing read them in between.
+  if (marks.pending == sim) {
+    marks.pending = nullptr;
+    MarkAll(sim, marks);
+  }
+  _TBSimulationContact* contacts = sim->contact;
+  const int* at = marks.parting.data();
+  for (size_t i = 0, n = marks.partingCount; i < n; i++) contacts[at[i]].flags &= ~BSIMCONTACT_NOTGROUPED;
+  at = marks.lifted.data();
+  for (size_t i = 0, n = marks.liftedCount; i < n; i++) contacts[at[i]].flags |= BSIMCONTACT_SHALLOW;
+  marks.liftedCount = marks.partingCount = 0;
+}
+
+void bSimulationMarkSolverContactsInGrouping(_TBSimulation* sim) {
+  solverMarks.liftedCount = solverMarks.partingCount = 0;
+  solverMarks.pending = sim->contact ? sim : nullptr;
 }
 
 void bSimulationFetchGroupContacts(const _TBSimulation* sim, int group) {

@@ -100,10 +100,15 @@ int bUpdateBody(_TBSimulation* sim, _TBBody* body, void* context) {
     if (mu > 0 && dt > 0) {
       const float c = bbody::Lower(drag, body->collision->mass / (mu * dt));
       const float ca = bbody::Lower(angularDrag, body->collision->approxMOI / (mu * dt));
-      for (int k = 0; k < 3; k++) {
-        body->force[k] -= c * mu * body->velocity[k];
-        body->torque[k] -= ca * mu * body->angularVelocity[k];
-      }
+      // Written out: the rows' loop is left rolled, each row through memory.
+      const float cm = c * mu, cam = ca * mu;
+      const float* v = body->velocity;
+      const float* w = body->angularVelocity;
+      const float f0 = body->force[0] - cm * v[0], f1 = body->force[1] - cm * v[1], f2 = body->force[2] - cm * v[2];
+      const float t0 = body->torque[0] - cam * w[0], t1 = body->torque[1] - cam * w[1],
+                  t2 = body->torque[2] - cam * w[2];
+      body->force[0] = f0, body->force[1] = f1, body->force[2] = f2;
+      body->torque[0] = t0, body->torque[1] = t1, body->torque[2] = t2;
     }
   }
   return 1;
@@ -114,7 +119,9 @@ void bSimulationCalculateForces(_TBSimulation* sim, _TBBody* body, float timeste
       body->collision) {
     const float w = body->collision->mass * body->gravityMultiplier;
     if (body->state != 8) {
-      for (int k = 0; k < 3; k++) body->force[k] += sim->gravity[k] * w;
+      const float* g = sim->gravity;
+      const float f0 = body->force[0] + g[0] * w, f1 = body->force[1] + g[1] * w, f2 = body->force[2] + g[2] * w;
+      body->force[0] = f0, body->force[1] = f1, body->force[2] = f2;
     } else if (!(body->flags & BBODYFLAG_NOROTATION) &&
                memcmp(body->collision->centreOfMass, body->collision->centreOfRotation, sizeof(TBVector)) != 0) {
       float rb[4], r[4], g[4], u[4], t[4];
@@ -195,7 +202,7 @@ void bSimulationIntegrate(_TBSimulation* sim, _TBBody* body, float dt, int first
         const Lanes dq = QuatMulSpin(Load(body->orientation), w);
         const Lanes next = Load(body->orientation) + Splat(0.5f * dt) * dq;
         memcpy(q, &next, sizeof(q));
-        bmVanillaQuatNormApprox(body->nextOrientation, q);
+        bmVanillaQuatNormInline(body->nextOrientation, q);
       }
       break;
     }

@@ -113,6 +113,12 @@ int bSimulationHoldsContacts(const _TBSimulation* sim);
 /// bodies moving apart carry no load, as resting ones do (a crate that rose off a slope as it landed was
 /// held up by the solver and drifted on away from it).
 void bSimulationMarkSolverContacts(_TBSimulation* sim, int mark);
+/// The same marks (mark 1) left for the next grouping of sim's contacts to make as its walk reaches each
+/// slot, where nothing between reads or changes what the marking reads or writes; mark 0 makes them
+/// first where no grouping came.
+void bSimulationMarkSolverContactsInGrouping(_TBSimulation* sim);
+/// The closing speed below which the contact pass leaves a contact be.
+extern const float bContactSettledSpeed;
 /// Refreshes the ring of contactIn from the records (NULL re-tests the pair): contactIn when updated in
 /// place, the last contact made when rebuilt, NULL when the pair no longer touches.
 _TBSimulationContact* bUpdateContact(_TBSimulation* sim, _TBSimulationContact* contactIn, _TBCollision* collisionInfo,

@@ -114,7 +114,10 @@ float bSimulationSubStep(_TBSimulation* sim, float timestep, int flags, int cons
     // Where the world holds its contacts, the solver carries the load of every contact it holds, the
     // shallow ones too (which would otherwise sink until they are no longer shallow).
     const bool hold = keepContacts && solving && bSimulationHoldsContacts(sim);
-    if (hold) bSimulationMarkSolverContacts(sim, 1);
+    // Where only the solver runs while the marks stand, its grouping makes them as it walks the slots.
+    const bool othersWhileMarked = (sim->joints && (sim->methodFlags & 0x200)) || sim->springs;
+    if (hold && othersWhileMarked) bSimulationMarkSolverContacts(sim, 1);
+    else if (hold) bSimulationMarkSolverContactsInGrouping(sim);
     if ((sim->methodFlags & 0x800) && solving) doConstraintSolving(sim, timestep);
     if (sim->joints && (sim->methodFlags & 0x200)) bApplyJointForces(sim, timestep);
     if (sim->springs) bApplyFastSpringForces(sim, timestep);

@@ -325,15 +325,7 @@ void bmVanillaQuatMultiply(float* dest, const float* src1, const float* src2) {
   dest[3] = w1 * w2 - (x1 * x2 + y1 * y2 + z1 * z2);
 }
 
-void bmVanillaQuatNorm(float* dest, const float* source) {
-  const float sq = bmDot4(source, source);
-  if (sq > 0.0f) {
-    const float len = sqrtf(sq);
-    for (int i = 0; i < 4; i++) dest[i] = source[i] / len;
-  } else {
-    bmCopy4(dest, bIdentityQuaternion);
-  }
-}
+void bmVanillaQuatNorm(float* dest, const float* source) { bmVanillaQuatNormInline(dest, source); }
 
 void bmVanillaQuatNormApprox(float* dest, const float* source) { bmVanillaQuatNorm(dest, source); }
 
