@@ -1603,6 +1603,27 @@ TEST_F(SegmentWalks, AMeshWithNoHeapToSpareIsWalkedWithoutACopyAndNothingIsLogge
   }
 }
 
+/// The records of the mesh's edges and 200 random segments over m's working copy as it stands, expected
+/// again once the copy is made with room to spare, when it holds its `part` (which it lacked before).
+template <class Part>
+void ExpectTheRecordsOnceTheCopyHasRoom(_TBCollisionMesh* m, Random* rnd, int n, Part bcol::MeshCache::*part) {
+  std::vector<_TBCollisionLine> lines = EdgeSegments(n);
+  for (int s = 0; s < 200; s++) lines.push_back(RandomSegment(rnd, n));
+  const std::vector<_TBCollision> before = RecordsOf(m, lines);
+  bcol::MeshCacheMake(m);  // room again
+  const bcol::MeshCache* cache = bcol::MeshCacheFind(m);
+  ASSERT_NE(cache, nullptr);
+  ASSERT_NE(cache->*part, nullptr);
+  const std::vector<_TBCollision> after = RecordsOf(m, lines);
+  ASSERT_EQ(before.size(), after.size());
+  int hits = 0;
+  for (size_t i = 0; i < before.size(); i += 5) {
+    ASSERT_EQ(memcmp(&before[i], &after[i], 5 * sizeof(_TBCollision)), 0) << "segment " << i / 5 / 8;
+    hits += before[i].flags > 0;
+  }
+  EXPECT_GT(hits, 20);
+}
+
 TEST_F(SegmentWalks, ATreeWithRoomForItsRowsButNotItsGrandRowsIsWalkedOverItsRowsWithTheSameRecords) {
   // The grand rows are made from rows decoded into a scratch block beside them; a heap whose largest
   // free block holds the rows alone gives the tree a copy of its rows, silently, whose walk leaves the
@@ -1626,21 +1647,7 @@ TEST_F(SegmentWalks, ATreeWithRoomForItsRowsButNotItsGrandRowsIsWalkedOverItsRow
   ASSERT_NE(cache, nullptr);
   EXPECT_EQ(cache->grand, nullptr);
   ASSERT_NE(cache->boxes, nullptr);
-  std::vector<_TBCollisionLine> lines = EdgeSegments(n);
-  for (int s = 0; s < 200; s++) lines.push_back(RandomSegment(&rnd, n));
-  const std::vector<_TBCollision> overRows = RecordsOf(m, lines);
-  bcol::MeshCacheMake(m);  // room again
-  cache = bcol::MeshCacheFind(m);
-  ASSERT_NE(cache, nullptr);
-  ASSERT_NE(cache->grand, nullptr);
-  const std::vector<_TBCollision> overGrand = RecordsOf(m, lines);
-  ASSERT_EQ(overRows.size(), overGrand.size());
-  int hits = 0;
-  for (size_t i = 0; i < overRows.size(); i += 5) {
-    ASSERT_EQ(memcmp(&overRows[i], &overGrand[i], 5 * sizeof(_TBCollision)), 0) << "segment " << i / 5 / 8;
-    hits += overRows[i].flags > 0;
-  }
-  EXPECT_GT(hits, 20);
+  ExpectTheRecordsOnceTheCopyHasRoom(m, &rnd, n, &bcol::MeshCache::grand);
 }
 
 TEST_F(SegmentWalks, AGridWithRoomForItsRowsButNotItsTrianglesIsWalkedOverItsRowsWithTheSameRecords) {
@@ -1674,21 +1681,7 @@ TEST_F(SegmentWalks, AGridWithRoomForItsRowsButNotItsTrianglesIsWalkedOverItsRow
   ASSERT_NE(cache->blocks, nullptr);
   EXPECT_EQ(cache->corners, nullptr);
   EXPECT_EQ(cache->triFlags, nullptr);
-  std::vector<_TBCollisionLine> lines = EdgeSegments(n);
-  for (int s = 0; s < 200; s++) lines.push_back(RandomSegment(&rnd, n));
-  const std::vector<_TBCollision> overRows = RecordsOf(m, lines);
-  bcol::MeshCacheMake(m);  // room again
-  cache = bcol::MeshCacheFind(m);
-  ASSERT_NE(cache, nullptr);
-  ASSERT_NE(cache->corners, nullptr);
-  const std::vector<_TBCollision> withTriangles = RecordsOf(m, lines);
-  ASSERT_EQ(overRows.size(), withTriangles.size());
-  int hits = 0;
-  for (size_t i = 0; i < overRows.size(); i += 5) {
-    ASSERT_EQ(memcmp(&overRows[i], &withTriangles[i], 5 * sizeof(_TBCollision)), 0) << "segment " << i / 5 / 8;
-    hits += overRows[i].flags > 0;
-  }
-  EXPECT_GT(hits, 20);
+  ExpectTheRecordsOnceTheCopyHasRoom(m, &rnd, n, &bcol::MeshCache::corners);
 }
 
 TEST(MeshWorkingCopies, AHeapRestartedUnderAnUndeletedMeshLeavesNothingStaleToFreeOrUse) {
