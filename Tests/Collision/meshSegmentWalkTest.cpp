@@ -1604,16 +1604,16 @@ TEST_F(SegmentWalks, AMeshWithNoHeapToSpareIsWalkedWithoutACopyAndNothingIsLogge
 }
 
 /// The records of the mesh's edges and 200 random segments over m's working copy as it stands, expected
-/// again once the copy is made with room to spare, when it holds its `part` (which it lacked before).
-template <class Part>
-void ExpectTheRecordsOnceTheCopyHasRoom(_TBCollisionMesh* m, Random* rnd, int n, Part bcol::MeshCache::*part) {
+/// again once the copy is made with room to spare, when it holds its `field` (which it lacked before).
+template <class Field>
+void ExpectTheRecordsOnceTheCopyHasRoom(_TBCollisionMesh* m, Random* rnd, int n, Field bcol::MeshCache::*field) {
   std::vector<_TBCollisionLine> lines = EdgeSegments(n);
   for (int s = 0; s < 200; s++) lines.push_back(RandomSegment(rnd, n));
   const std::vector<_TBCollision> before = RecordsOf(m, lines);
   bcol::MeshCacheMake(m);  // room again
   const bcol::MeshCache* cache = bcol::MeshCacheFind(m);
   ASSERT_NE(cache, nullptr);
-  ASSERT_NE(cache->*part, nullptr);
+  ASSERT_NE(cache->*field, nullptr);
   const std::vector<_TBCollision> after = RecordsOf(m, lines);
   ASSERT_EQ(before.size(), after.size());
   int hits = 0;
