@@ -623,6 +623,18 @@ std::vector<_TBCollision> RecordsOf(const _TBCollisionMesh* m, const std::vector
   return all;
 }
 
+/// Two walks' records of the same segments (five filings a segment) the same, record for record, and
+/// more than 20 of the segments hitting, so that the comparison means something.
+void ExpectTheSameRecords(const std::vector<_TBCollision>& a, const std::vector<_TBCollision>& b) {
+  ASSERT_EQ(a.size(), b.size());
+  int hits = 0;
+  for (size_t i = 0; i < a.size(); i += 5) {
+    ASSERT_EQ(memcmp(&a[i], &b[i], 5 * sizeof(_TBCollision)), 0) << "segment " << i / 5 / 8;
+    hits += a[i].flags > 0;
+  }
+  EXPECT_GT(hits, 20);
+}
+
 /// The records of every segment against the mesh with its working copy and without it (the copy made
 /// again after): the same, record for record; hits and compared count the filings that hit and all those
 /// compared.
@@ -1105,14 +1117,7 @@ TEST_F(SegmentWalks, ATreeWithAnInvertedBoxIsWalkedOverEveryLevelWithTheRecordsO
   const std::vector<_TBCollision> overRows = RecordsOf(m, lines);
   bcol::MeshCacheFree(m);
   ASSERT_EQ(bcol::MeshCacheFind(m), nullptr);
-  const std::vector<_TBCollision> decoding = RecordsOf(m, lines);
-  ASSERT_EQ(overRows.size(), decoding.size());
-  int hits = 0;
-  for (size_t i = 0; i < overRows.size(); i += 5) {
-    ASSERT_EQ(memcmp(&overRows[i], &decoding[i], 5 * sizeof(_TBCollision)), 0) << "segment " << i / 5 / 8;
-    hits += overRows[i].flags > 0;
-  }
-  EXPECT_GT(hits, 20);
+  ExpectTheSameRecords(overRows, RecordsOf(m, lines));
 }
 
 TEST_F(SegmentWalks, AGridsRoundedRowsKeepWhatTheFloatBoxesKeepFarFromTheOriginAndAtAnyScale) {
@@ -1614,14 +1619,7 @@ void ExpectTheRecordsOnceTheCopyHasRoom(_TBCollisionMesh* m, Random* rnd, int n,
   const bcol::MeshCache* cache = bcol::MeshCacheFind(m);
   ASSERT_NE(cache, nullptr);
   ASSERT_NE(cache->*field, nullptr);
-  const std::vector<_TBCollision> after = RecordsOf(m, lines);
-  ASSERT_EQ(before.size(), after.size());
-  int hits = 0;
-  for (size_t i = 0; i < before.size(); i += 5) {
-    ASSERT_EQ(memcmp(&before[i], &after[i], 5 * sizeof(_TBCollision)), 0) << "segment " << i / 5 / 8;
-    hits += before[i].flags > 0;
-  }
-  EXPECT_GT(hits, 20);
+  ExpectTheSameRecords(before, RecordsOf(m, lines));
 }
 
 TEST_F(SegmentWalks, ATreeWithRoomForItsRowsButNotItsGrandRowsIsWalkedOverItsRowsWithTheSameRecords) {
