@@ -484,16 +484,25 @@ inline bool AnyLane(const float* p) {
 #endif
 }
 
+#if QF_SPLAT_FROM_MATRIX
+/// Whether any of the eight lanes' bits but their signs is set, by one test (the wider version, AVX).
+inline __attribute__((always_inline)) bool AnyMagnitude(const Int8& bits) {
+  const Int8 magnitude = {0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF,
+                          0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF};
+  bool zero;
+  __asm__("vptest %2, %1" : "=@ccz"(zero) : "x"(magnitude), "x"(bits));
+  return !zero;
+}
+#endif
+
 /// AnyLane in the wider version (AVX) by one test of the eight lanes' bits but their signs.
 template <bool Wide>
 inline __attribute__((always_inline)) bool AnyLaneOf(const float* p) {
 #if QF_SPLAT_FROM_MATRIX
   if (Wide) {
-    const Int8 magnitude = {0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF,
-                            0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF};
-    bool zero;
-    __asm__("vptest %2, %1" : "=@ccz"(zero) : "x"(magnitude), "m"(*(const Float8*)p));
-    return !zero;
+    Int8 bits;
+    memcpy(&bits, p, sizeof(bits));
+    return AnyMagnitude(bits);
   }
 #endif
   return AnyLane(p);
@@ -505,17 +514,12 @@ template <bool Wide>
 inline __attribute__((always_inline)) bool AnyLaneOfFour(const float* p, size_t step) {
 #if QF_SPLAT_FROM_MATRIX
   if (Wide) {
-    const Int8 magnitude = {0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF,
-                            0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF};
     Int8 a, b, c, d;
     memcpy(&a, p, sizeof(a));
     memcpy(&b, p + step, sizeof(b));
     memcpy(&c, p + 2 * step, sizeof(c));
     memcpy(&d, p + 3 * step, sizeof(d));
-    const Int8 any = (a | b) | (c | d);
-    bool zero;
-    __asm__("vptest %2, %1" : "=@ccz"(zero) : "x"(magnitude), "x"(any));
-    return !zero;
+    return AnyMagnitude((a | b) | (c | d));
   }
 #endif
   return AnyLaneOf<Wide>(p) || AnyLaneOf<Wide>(p + step) || AnyLaneOf<Wide>(p + 2 * step) ||
